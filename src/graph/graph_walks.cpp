@@ -1,0 +1,33 @@
+#include "graph/graph_walks.h"
+
+#include "graph/float_operator.h"
+
+namespace zf {
+
+void collectAnimationDrivers(Operator* op, std::vector<FloatOperator*>& drivers)
+{
+    if (!op)
+        return;
+    if (op->inputs.size() == 1 && op->inputs[0]->getTypeId() == int(TypeId::AnimationOperator)) {
+        Operator* curve = op->inputs[0];
+        FloatOperator* driver = curve->inputs.empty() ? nullptr : curve->inputs[0]->asFloat();
+        if (driver)
+            drivers.push_back(driver);
+    }
+    for (std::size_t i = 0; i < op->parameterCount(); ++i)
+        collectAnimationDrivers(op->parameter(i), drivers);
+}
+
+void collectLocalTimes(Operator* op, std::vector<FloatOperator*>& localTimes)
+{
+    if (!op)
+        return;
+    if (op->getTypeId() == int(TypeId::LocalTime))
+        localTimes.push_back(op->asFloat());
+    for (std::size_t i = 0; i < op->parameterCount(); ++i)
+        collectLocalTimes(op->parameter(i), localTimes);
+    for (Operator* input : op->inputs)
+        collectLocalTimes(input, localTimes);
+}
+
+} // namespace zf

@@ -1,0 +1,69 @@
+#include "graph/operator.h"
+
+#include <string>
+
+#include "graph/float_operator.h"
+#include "project/blob_reader.h"
+
+namespace zf {
+
+Operator::~Operator() = default;
+
+void Operator::markChanged()
+{
+    // Wraps instead of overflowing; caches only compare counters for equality.
+    changeCounter_ = static_cast<int>(static_cast<unsigned>(changeCounter_) + 1u);
+    dirty_ = true;
+}
+
+void Operator::invalidate()
+{
+    markChanged();
+    // Index loop: the design allows the output list to be walked while it is current.
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+        outputs[i]->invalidate();
+}
+
+void Operator::load(BlobReader& in)
+{
+    for (auto& p : parameters_)
+        p->load(in);
+}
+
+void Operator::resolveLinks(const ItemTable& items)
+{
+    for (auto& p : parameters_)
+        p->resolveLinks(items);
+}
+
+void connect(Operator& producer, Operator& consumer)
+{
+    consumer.inputs.push_back(&producer);
+    producer.outputs.push_back(&consumer);
+}
+
+void insertInput(Operator& consumer, std::size_t position, Operator& producer)
+{
+    if (position > consumer.inputs.size())
+        position = consumer.inputs.size();
+    consumer.inputs.insert(consumer.inputs.begin() + static_cast<std::ptrdiff_t>(position),
+                           &producer);
+    producer.outputs.push_back(&consumer);
+}
+
+Operator& lookupItem(const ItemTable& items, int index, std::size_t offset, const char* what)
+{
+    if (index <= 0 || static_cast<std::size_t>(index) >= items.size() || !items[index])
+        BlobReader::failAt(offset, std::string(what) + " names item " + std::to_string(index) +
+                                       ", which is no operator (items are 1 to " +
+                                       std::to_string(items.empty() ? 0 : items.size() - 1) + ")");
+    return *items[index];
+}
+
+float floatValueOf(Operator* op)
+{
+    FloatOperator* f = op ? op->asFloat() : nullptr;
+    return f ? f->getValue() : 0.0f;
+}
+
+} // namespace zf

@@ -1,0 +1,99 @@
+#pragma once
+// Operator: a node of the lazily evaluated graph.
+//
+// A change enters the graph only through invalidate(), which raises the change counter,
+// marks the operator dirty and recurses into its outputs; nothing is computed then.
+// Results are computed when a consumer pulls: it calls the producer's execute(), which
+// returns at once while the producer is clean and otherwise pulls the producer's own inputs
+// and parameters first.
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "graph/type_ids.h"
+
+namespace zf {
+
+class BlobReader;
+class FloatOperator;
+class ArrayOperator;
+
+// Item index (from 1, in blob order) -> operator. Entry 0 is never used.
+using ItemTable = std::vector<class Operator*>;
+
+class Operator {
+public:
+    Operator() = default;
+    virtual ~Operator();
+    Operator(const Operator&) = delete;
+    Operator& operator=(const Operator&) = delete;
+
+    // Brings the result up to date; concrete classes start with `if (!isDirty()) return;`.
+    virtual void execute() {}
+    virtual bool isDirty() const { return dirty_; }
+    // True for operators the frame loop can draw to the screen.
+    virtual bool isRenderable() const { return false; }
+    // Counter + 1, dirty, then invalidate every output in order. No deduplication: an
+    // operator reached along k paths is invalidated k times.
+    virtual void invalidate();
+    virtual void clearDirty() { dirty_ = false; }
+    virtual int getTypeId() const = 0;
+    // Reads this operator's data from the blob; by default each parameter in order.
+    virtual void load(BlobReader& in);
+    // Connects parameter links against the item table; by default each parameter in order.
+    virtual void resolveLinks(const ItemTable& items);
+
+    // Cheap class tests for the places that need them on hot paths.
+    virtual FloatOperator* asFloat() { return nullptr; }
+    virtual ArrayOperator* asArray() { return nullptr; }
+
+    int getChangeCounter() const { return changeCounter_; }
+
+    std::size_t parameterCount() const { return parameters_.size(); }
+    Operator* parameter(std::size_t i) const { return parameters_[i].get(); }
+    const char* parameterName(std::size_t i) const { return parameterNames_[i]; }
+
+    // Ordered inputs (input 0 is the main source of most classes) and the operators that
+    // depend on this one. Connections are made in both directions at once (connect below).
+    std::vector<Operator*> inputs;
+    std::vector<Operator*> outputs;
+
+protected:
+    // Creates a parameter owned by this operator, in declaration order, and makes this
+    // operator one of its outputs so that a parameter change invalidates its owner.
+    template <class P>
+    P* addParameter(const char* name)
+    {
+        auto param = std::make_unique<P>();
+        P* raw = param.get();
+        raw->outputs.push_back(this);
+        parameters_.push_back(std::move(param));
+        parameterNames_.push_back(name);
+        return raw;
+    }
+
+    // Counter + 1 and dirty, without walking the outputs.
+    void markChanged();
+
+private:
+    std::vector<std::unique_ptr<Operator>> parameters_;
+    std::vector<const char*> parameterNames_;
+    bool dirty_ = true;
+    int changeCounter_ = 1;
+};
+
+// Makes `producer` the last input of `consumer` and `consumer` an output of `producer`.
+void connect(Operator& producer, Operator& consumer);
+// Inserts `producer` into the inputs of `consumer` before `position` (appends when the
+// position is at or beyond the input count) and makes `consumer` its output.
+void insertInput(Operator& consumer, std::size_t position, Operator& producer);
+
+// The operator at item index `index`, or a BlobError at `offset` when the index is out of
+// range or names no operator. `what` says what the index is for.
+Operator& lookupItem(const ItemTable& items, int index, std::size_t offset, const char* what);
+
+// The value of a float-producing operator (pulled through getValue); 0 for any other class.
+float floatValueOf(Operator* op);
+
+} // namespace zf

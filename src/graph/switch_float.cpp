@@ -1,0 +1,21 @@
+#include "graph/switch_float.h"
+
+namespace zf {
+
+SwitchFloat::SwitchFloat() : selector_(addParameter<IntOperator>("selector")) {}
+
+void SwitchFloat::execute()
+{
+    if (!isDirty())
+        return;
+    clearDirty();
+    if (inputs.empty())
+        return;
+    // Compared as unsigned, so a negative selector is beyond the last input too.
+    std::size_t k = static_cast<unsigned>(selector_->getValue());
+    if (k >= inputs.size())
+        k = inputs.size() - 1;
+    value_ = floatValueOf(inputs[k]);
+}
+
+} // namespace zf
