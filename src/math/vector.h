@@ -83,7 +83,7 @@ Vector3 lerp(const Vector3& a, const Vector3& b, float t);
 bool approxEqual(const Vector3& a, const Vector3& b);
 
 // Rotates v by angle radians, counter-clockwise when looking down the axis at its origin.
-// Only a unit axis gives a true rotation: see the definition.
+// Only a unit axis gives a true rotation: the axial part is projected with the axis as given.
 Vector3 rotateAboutAxis(const Vector3& v, const Vector3& axis, float angle);
 
 } // namespace zf
