@@ -3,10 +3,12 @@
 
 BUILD      ?= build
 TSAN_BUILD ?= build-tsan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZF_WERROR=ON
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps configure build test run bench tsan clean
+.PHONY: all deps configure build test run bench tsan fuzz clean
 
 all: build
 
@@ -40,5 +42,17 @@ tsan: deps
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target music_handover_tests
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/music_handover_tests
 
+# Fuzzes the project loader with libFuzzer for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=60).
+# The corpus starts from the test fixtures and grows in $(FUZZ_BUILD)/corpus.
+fuzz:
+	@scripts/install-deps.sh clang libclang-rt-14-dev
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DZF_SANITIZE=fuzzer-no-link,address,undefined -DZF_FUZZ=ON -DZF_BENCH=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target loader_fuzz
+	mkdir -p $(FUZZ_BUILD)/corpus
+	cp fuzz/corpus/* $(FUZZ_BUILD)/corpus/ 2>/dev/null || true
+	$(FUZZ_BUILD)/fuzz/loader_fuzz -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096 \
+		-timeout=10 $(FUZZ_BUILD)/corpus
+
 clean:
-	rm -rf $(BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

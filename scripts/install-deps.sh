@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, when they are missing.
+# Installs the Debian packages the build needs, when they are missing. Extra packages
+# (for example the fuzzing toolchain) can be named as arguments.
 # Runs apt-get only as root (or through sudo without a password); otherwise
 # prints the exact command to run and fails.
 set -euo pipefail
@@ -7,6 +8,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
+    "$@"
 )
 
 missing=()

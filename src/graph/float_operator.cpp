@@ -18,8 +18,19 @@ void FloatOperator::execute()
     clearDirty();
 }
 
+std::vector<BlobField> FloatOperator::blobLayout() const
+{
+    if (getTypeId() != int(TypeId::FloatOperator))
+        return Operator::blobLayout();
+    return {{BlobField::OwnValue, "value"}};
+}
+
 void FloatOperator::load(BlobReader& in)
 {
+    if (getTypeId() != int(TypeId::FloatOperator)) {
+        Operator::load(in);
+        return;
+    }
     Operator* self = this;
     if (readParameterSource(in, source_, {&self, 1}) == ModeConstant)
         setValue(in.readFixed24());

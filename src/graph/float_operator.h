@@ -16,8 +16,10 @@ public:
     int getTypeId() const override { return int(TypeId::FloatOperator); }
     // With exactly one input the value follows that input; otherwise it is kept.
     void execute() override;
-    // One float encoding for the value itself.
+    // The float node reads one encoding for its own value; the classes built on it (math
+    // operators, SwitchFloat, ...) read only their parameters, as any operator does.
     void load(BlobReader& in) override;
+    std::vector<BlobField> blobLayout() const override;
     void resolveLinks(const ItemTable& items) override;
     FloatOperator* asFloat() override { return this; }
 

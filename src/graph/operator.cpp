@@ -26,8 +26,27 @@ void Operator::invalidate()
 
 void Operator::load(BlobReader& in)
 {
-    for (auto& p : parameters_)
-        p->load(in);
+    const std::vector<BlobField> layout = blobLayout();
+    std::size_t nextParameter = 0;
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        if (layout[i].kind == BlobField::Parameter)
+            parameters_[nextParameter++]->load(in);
+        else
+            loadField(i, in);
+    }
+}
+
+std::vector<BlobField> Operator::blobLayout() const
+{
+    std::vector<BlobField> layout;
+    for (const char* name : parameterNames_)
+        layout.push_back({BlobField::Parameter, name});
+    return layout;
+}
+
+void Operator::loadField(std::size_t index, BlobReader& in)
+{
+    in.fail("field " + std::to_string(index) + " of " + findType(getTypeId())->name + " has no reader");
 }
 
 void Operator::resolveLinks(const ItemTable& items)

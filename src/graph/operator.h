@@ -8,6 +8,7 @@
 // and parameters first.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,20 @@ class ArrayOperator;
 
 // Item index (from 1, in blob order) -> operator. Entry 0 is never used.
 using ItemTable = std::vector<class Operator*>;
+
+// One field of what an operator's load reads from the blob, in order. The loader, the
+// project compiler and decompiler and the tools all go by this layout.
+struct BlobField {
+    enum Kind : std::uint8_t {
+        Parameter, // the next parameter's encoding (mode byte, then constant, curves or link)
+        OwnValue,  // a float node's encoding of its own value
+        Int32,     // a raw int32
+        String,    // a zero-terminated string
+        Pixels,    // width x height x 4 bytes, sized by the two Int32 fields before it
+    };
+    Kind kind;
+    const char* name; // for parameters, the parameter's name
+};
 
 class Operator {
 public:
@@ -39,8 +54,11 @@ public:
     virtual void invalidate();
     virtual void clearDirty() { dirty_ = false; }
     virtual int getTypeId() const = 0;
-    // Reads this operator's data from the blob; by default each parameter in order.
+    // Reads this operator's data from the blob, field by field as blobLayout() says:
+    // parameters load themselves, other fields go to loadField.
     virtual void load(BlobReader& in);
+    // What load reads, in order; by default every parameter.
+    virtual std::vector<BlobField> blobLayout() const;
     // Connects parameter links against the item table; by default each parameter in order.
     virtual void resolveLinks(const ItemTable& items);
 
@@ -75,6 +93,9 @@ protected:
 
     // Counter + 1 and dirty, without walking the outputs.
     void markChanged();
+
+    // Reads field `index` of blobLayout() for the fields that are not parameters.
+    virtual void loadField(std::size_t index, BlobReader& in);
 
 private:
     std::vector<std::unique_ptr<Operator>> parameters_;

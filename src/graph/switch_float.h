@@ -10,8 +10,6 @@ class SwitchFloat : public FloatOperator {
 public:
     SwitchFloat();
     int getTypeId() const override { return int(TypeId::SwitchFloat); }
-    // Reads its parameter only, not a value of its own.
-    void load(BlobReader& in) override { Operator::load(in); }
     // A selector beyond the last input, or negative, picks the last input.
     void execute() override;
 

@@ -19,6 +19,7 @@ class LocalTime : public TimeDriver {
 public:
     int getTypeId() const override { return int(TypeId::LocalTime); }
     void load(BlobReader&) override {}
+    std::vector<BlobField> blobLayout() const override { return {}; }
     void resolveLinks(const ItemTable&) override {}
 };
 

@@ -1,0 +1,64 @@
+#include "project/factory.h"
+
+#include <iterator>
+
+#include "graph/array_constant.h"
+#include "graph/array_fft.h"
+#include "graph/array_fifo.h"
+#include "graph/array_interpolation_trigger.h"
+#include "graph/float_adapters.h"
+#include "graph/float_operator.h"
+#include "graph/switch_float.h"
+#include "graph/time_driver.h"
+
+namespace zf {
+
+namespace {
+
+using Create = std::unique_ptr<Operator> (*)();
+
+struct FactoryEntry {
+    TypeId id;
+    Create create;
+};
+
+// One row per class of the build. Classes whose constructor takes arguments (the bitmap
+// sizes) pass them here.
+#define ZF_CLASS(name) {TypeId::name, []() -> std::unique_ptr<Operator> { return std::make_unique<name>(); }}
+#define ZF_CLASS_WITH(name, ...) \
+    {TypeId::name, []() -> std::unique_ptr<Operator> { return std::make_unique<name>(__VA_ARGS__); }}
+
+const FactoryEntry factoryTable[] = {
+    ZF_CLASS(Float2Adapter),
+    ZF_CLASS(LocalTime),
+    ZF_CLASS(FloatOperator),
+    ZF_CLASS(Float4Adapter),
+    ZF_CLASS(ArrayFFT),
+    ZF_CLASS(ArrayConstant),
+    ZF_CLASS(ArrayFIFO),
+    ZF_CLASS(SwitchFloat),
+    ZF_CLASS(ArrayInterpolationTrigger),
+};
+
+#undef ZF_CLASS
+#undef ZF_CLASS_WITH
+
+const FactoryEntry* findEntry(int typeId)
+{
+    for (const FactoryEntry& e : factoryTable)
+        if (int(e.id) == typeId)
+            return &e;
+    return nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<Operator> createOperator(int typeId)
+{
+    const FactoryEntry* e = findEntry(typeId);
+    return e ? e->create() : nullptr;
+}
+
+bool canCreateOperator(int typeId) { return findEntry(typeId) != nullptr; }
+
+} // namespace zf

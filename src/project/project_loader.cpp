@@ -1,0 +1,253 @@
+#include "project/project_loader.h"
+
+#include <algorithm>
+
+#include "graph/array_operator.h"
+#include "graph/float_operator.h"
+#include "project/blob_reader.h"
+#include "project/factory.h"
+
+namespace zf {
+
+// The operators of one numbered section (the loading screen or the main project).
+struct ProjectLoader::Section {
+    std::vector<std::unique_ptr<Operator>>& operators;
+    ItemTable& items;
+    std::vector<Operator*>& roots;
+};
+
+Project::~Project()
+{
+    // The context's clips point into this project's operators.
+    if (ownsTimeline)
+        DemoContext::instance().clearTimeline();
+}
+
+ProjectLoader::ProjectLoader(std::span<const std::uint8_t> blob, const DemoSettings& settings, Progress progress)
+    : blob_(blob),
+      in_(std::make_unique<BlobReader>(blob)),
+      settings_(settings),
+      progress_(std::move(progress)),
+      project_(std::make_unique<Project>())
+{
+    readLoadingScreen();
+}
+
+ProjectLoader::~ProjectLoader() = default;
+
+void ProjectLoader::progress() const
+{
+    if (progress_)
+        progress_(*this);
+}
+
+void ProjectLoader::readLoadingScreen()
+{
+    if (in_->remaining() < 4 || in_->readInt32() != loadingScreenMagic) {
+        in_->setPosition(0);
+        return;
+    }
+    DemoContext& context = DemoContext::instance();
+    const std::size_t receiversBefore = context.timeReceivers.size();
+
+    ItemTable items(1, nullptr);
+    std::vector<Operator*> roots;
+    Section section{project_->loadingOperators, items, roots};
+    readSubtree(section, nullptr);
+    readLinks(section);
+    resolveAllLinks(section);
+    if (roots.empty())
+        in_->fail("the loading-screen graph has no root");
+    project_->loadingRoot = roots.front();
+
+    // The receivers created by the loading screen are driven by the progress fraction,
+    // not by the music time.
+    auto first = context.timeReceivers.begin() + static_cast<std::ptrdiff_t>(receiversBefore);
+    project_->loadingReceivers.assign(first, context.timeReceivers.end());
+    context.timeReceivers.erase(first, context.timeReceivers.end());
+}
+
+void ProjectLoader::buildProject(bool precalculate)
+{
+    progress();
+    const std::size_t start = in_->position();
+    total_ = in_->readInt32();
+    project_->declaredLength = total_;
+    loading_ = true;
+    done_ = false;
+    precalculating_ = false;
+
+    project_->items.assign(1, nullptr);
+    Section section{project_->operators, project_->items, project_->roots};
+    readSubtree(section, nullptr);
+    progress();
+    readLinks(section);
+    progress();
+    resolveAllLinks(section);
+    progress();
+    std::vector<Track> tracks;
+    readTimeline(tracks);
+    readSettingBindings();
+    progress();
+
+    if (!in_->atEnd())
+        in_->fail(std::to_string(in_->remaining()) + " byte(s) left after the setting bindings");
+    if (total_ != static_cast<std::int32_t>(in_->position()))
+        project_->warnings.push_back("the length field at byte " + std::to_string(start) + " says " +
+                                     std::to_string(total_) + " bytes, but the project ends at byte " +
+                                     std::to_string(in_->position()));
+
+    DemoContext::instance().tracks = std::move(tracks);
+    project_->ownsTimeline = true;
+    if (precalculate)
+        precalculateRoots();
+    loading_ = false;
+    done_ = true;
+    progress();
+}
+
+void ProjectLoader::readSubtree(Section& section, Operator* parent)
+{
+    const std::int32_t n = in_->readInt32();
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::size_t at = in_->position();
+        const std::int32_t typeId = in_->readInt32();
+        if (static_cast<int>(section.items.size()) > maxOperatorsPerSection)
+            BlobReader::failAt(at, "more than " + std::to_string(maxOperatorsPerSection) +
+                                       " operators in one section");
+        std::unique_ptr<Operator> op = createOperator(typeId);
+        if (!op) {
+            const TypeInfo* type = findType(typeId);
+            if (type && typeId >= firstNodeTypeId)
+                BlobReader::failAt(at, "type id " + std::to_string(typeId) + " (" + type->name +
+                                           ") is not supported: this build lacks that class");
+            BlobReader::failAt(at, "unknown type id " + std::to_string(typeId));
+        }
+        Operator* raw = op.get();
+        section.items.push_back(raw);
+        section.operators.push_back(std::move(op));
+        raw->load(*in_);
+        if (parent) {
+            connect(*raw, *parent);
+        } else {
+            section.roots.push_back(raw);
+            progress();
+        }
+        readSubtree(section, raw);
+    }
+}
+
+void ProjectLoader::readLinks(Section& section)
+{
+    const std::int32_t n = in_->readCount("link count");
+    if (static_cast<std::size_t>(n) > in_->remaining() / 12)
+        in_->fail("the link table announces " + std::to_string(n) + " links of 12 bytes but only " +
+                  std::to_string(in_->remaining()) + " bytes follow");
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::size_t at = in_->position();
+        const std::int32_t target = in_->readInt32();
+        const std::int32_t source = in_->readInt32();
+        const std::int32_t position = in_->readInt32();
+        Operator& t = lookupItem(section.items, target, at, "a link's target");
+        Operator& s = lookupItem(section.items, source, at + 4, "a link's source");
+        if (position < 0)
+            BlobReader::failAt(at + 8, "negative link position " + std::to_string(position));
+        insertInput(t, static_cast<std::size_t>(position), s);
+    }
+}
+
+void ProjectLoader::resolveAllLinks(Section& section)
+{
+    for (Operator* op : section.items)
+        if (op)
+            op->resolveLinks(section.items);
+}
+
+void ProjectLoader::readTimeline(std::vector<Track>& tracks)
+{
+    for (;;) {
+        const std::int32_t n = in_->readCount("clip count");
+        if (n == 0)
+            return;
+        if (static_cast<std::size_t>(n) > in_->remaining() / 16)
+            in_->fail("a track announces " + std::to_string(n) + " clips of 16 bytes but only " +
+                      std::to_string(in_->remaining()) + " bytes follow");
+        Track track;
+        for (std::int32_t i = 0; i < n; ++i) {
+            const std::size_t at = in_->position();
+            Clip clip;
+            clip.root = &lookupItem(project_->items, in_->readInt32(), at, "a clip's root");
+            clip.start = in_->readFixed24();
+            clip.end = in_->readFixed24();
+            clip.offset = in_->readFixed24();
+            clip.scale = in_->readFixed24();
+            if (clip.scale == 0.0f)
+                BlobReader::failAt(at + 13, "a clip's scale is 0");
+            clip.collectReceivers();
+            track.push_back(std::move(clip));
+        }
+        tracks.push_back(std::move(track));
+        progress();
+    }
+}
+
+void ProjectLoader::readSettingBindings()
+{
+    const std::size_t countAt = in_->position();
+    const std::int32_t n = in_->readCount("setting binding count");
+    if (n < settingBindingCount)
+        BlobReader::failAt(countAt, std::to_string(n) + " setting bindings, expected at least " +
+                                        std::to_string(settingBindingCount));
+    std::vector<std::size_t> offsets;
+    for (std::int32_t i = 0; i < n; ++i) {
+        offsets.push_back(in_->position());
+        project_->settingBindings.push_back(in_->readInt32());
+    }
+
+    // Entries 0 to 4 receive the dialog's choices as values; entry 5 receives the music.
+    const float values[5] = {static_cast<float>(settings_.samples), settings_.aspectRatio,
+                             settings_.msLinear ? 1.0f : 0.0f, static_cast<float>(settings_.quality),
+                             settings_.vertexTextures ? 1.0f : 0.0f};
+    for (int i = 0; i < 5; ++i) {
+        Operator& op = lookupItem(project_->items, project_->settingBindings[i], offsets[i], "a setting binding");
+        if (!op.asFloat())
+            BlobReader::failAt(offsets[i], "setting binding " + std::to_string(i) + " names item " +
+                                               std::to_string(project_->settingBindings[i]) + " (" +
+                                               findType(op.getTypeId())->name + "), expected a float operator");
+        op.asFloat()->setValue(values[i]);
+    }
+    Operator& spectrum = lookupItem(project_->items, project_->settingBindings[5], offsets[5], "a setting binding");
+    if (!spectrum.asArray())
+        BlobReader::failAt(offsets[5], "setting binding 5 names item " + std::to_string(project_->settingBindings[5]) +
+                                           " (" + findType(spectrum.getTypeId())->name +
+                                           "), expected an array operator");
+    project_->spectrumOperator = spectrum.asArray();
+}
+
+void ProjectLoader::precalculateRoots()
+{
+    DemoContext::instance().setTime(0.0f);
+    precalculating_ = true;
+    for (std::size_t i = 0; i < project_->roots.size(); ++i) {
+        currentRoot_ = i;
+        progress();
+        project_->roots[i]->execute();
+    }
+}
+
+float ProjectLoader::progressFraction() const
+{
+    if (done_)
+        return 1.0f;
+    if (!loading_)
+        return 0.0f;
+    // 0.3f and 0.7f are single-precision constants widened to double.
+    float r = total_ != 0 ? static_cast<float>(static_cast<double>(in_->position()) * 0.3f / total_) : 0.0f;
+    if (precalculating_)
+        r = static_cast<float>(static_cast<double>(currentRoot_) * 0.7f / project_->roots.size() + r);
+    if (r >= 1.0f)
+        r = 0.99999f;
+    return r;
+}
+
+} // namespace zf

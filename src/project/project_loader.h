@@ -1,0 +1,102 @@
+#pragma once
+// ProjectLoader: turns a project blob into the live operator graph.
+//
+// It reads the blob front to back: the optional loading-screen graph, the length, the
+// operator tree (children become inputs), the link table, the timeline and the setting
+// bindings; it resolves parameter links, hands the dialog's choices to the bound float
+// operators and finally precalculates every root once. A progress callback runs between
+// steps so that the shell can draw the bar.
+//
+// Malformed data is rejected with a BlobError naming the byte offset, and nothing of it is
+// kept: operators are owned by the loader until the whole blob has been accepted, and the
+// timeline reaches the demo context only then.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "graph/operator.h"
+#include "project/demo_context.h"
+#include "project/demo_settings.h"
+
+namespace zf {
+
+class ArrayOperator;
+class FloatOperator;
+class BlobReader;
+
+inline constexpr std::int32_t loadingScreenMagic = 465144;
+inline constexpr int maxOperatorsPerSection = 9999;
+inline constexpr int settingBindingCount = 6;
+
+// Everything a loaded project consists of. Operators live as long as this does.
+struct Project {
+    Project() = default;
+    Project(const Project&) = delete;
+    Project& operator=(const Project&) = delete;
+    ~Project();
+
+    std::vector<std::unique_ptr<Operator>> operators; // main project, in item order
+    ItemTable items;                                  // item index -> operator (entry 0 unused)
+    std::vector<Operator*> roots;
+    ArrayOperator* spectrumOperator = nullptr;        // setting binding 5
+    std::vector<int> settingBindings;                 // every binding as read
+
+    // The loading-screen graph, numbered on its own.
+    std::vector<std::unique_ptr<Operator>> loadingOperators;
+    Operator* loadingRoot = nullptr;
+    std::vector<FloatOperator*> loadingReceivers;
+
+    std::int32_t declaredLength = 0; // the blob's length field
+    std::vector<std::string> warnings;
+    bool ownsTimeline = false; // the demo context's tracks are this project's
+};
+
+class ProjectLoader {
+public:
+    using Progress = std::function<void(const ProjectLoader&)>;
+
+    // Reads the optional loading-screen graph.
+    ProjectLoader(std::span<const std::uint8_t> blob, const DemoSettings& settings, Progress progress = {});
+    ~ProjectLoader();
+
+    // Reads the main project, then (unless told not to) sets time 0 and executes every root.
+    // On success the timeline is in the demo context; on a BlobError nothing is kept.
+    void buildProject(bool precalculate = true);
+
+    // How far loading has come, from 0 to 1.
+    float progressFraction() const;
+
+    Project& project() { return *project_; }
+    // Hands over the loaded project (after buildProject).
+    std::unique_ptr<Project> takeProject() { return std::move(project_); }
+
+private:
+    struct Section;
+
+    void readLoadingScreen();
+    void readSubtree(Section& section, Operator* parent);
+    void readLinks(Section& section);
+    void resolveAllLinks(Section& section);
+    void readTimeline(std::vector<Track>& tracks);
+    void readSettingBindings();
+    void precalculateRoots();
+    void progress() const;
+
+    std::span<const std::uint8_t> blob_;
+    std::unique_ptr<BlobReader> in_;
+    DemoSettings settings_;
+    Progress progress_;
+    std::unique_ptr<Project> project_;
+
+    std::int32_t total_ = 0;
+    bool loading_ = false;
+    bool done_ = false;
+    bool precalculating_ = false;
+    std::size_t currentRoot_ = 0;
+};
+
+} // namespace zf
