@@ -1,0 +1,66 @@
+#include "graph/array_fifo.h"
+
+#include <algorithm>
+
+namespace zf {
+
+namespace {
+
+std::uint32_t sharedWriteCounter = 0;
+
+} // namespace
+
+ArrayFIFO::ArrayFIFO()
+    : ArrayOperator(512), size_(addParameter<IntOperator>("size")),
+      mode_(addParameter<IntOperator>("mode"))
+{
+}
+
+std::uint32_t ArrayFIFO::writeCounter() { return sharedWriteCounter; }
+
+void ArrayFIFO::resetWriteCounter() { sharedWriteCounter = 0; }
+
+void ArrayFIFO::execute()
+{
+    if (!isDirty())
+        return;
+    clearDirty();
+
+    // Compared after clamping, so an out-of-range size clears the history once, not on
+    // every execute.
+    const std::size_t wanted = std::size_t(std::clamp(size_->getValue(), 0, maxArrayCount));
+    if (wanted != array_.size())
+        array_.assign(wanted, 0.0f);
+
+    if (inputs.size() != 1)
+        return;
+    if (inputs[0]->isDirty())
+        inputs[0]->execute();
+
+    const int mode = mode_->getValue();
+    if (mode == 0)
+        shiftIn(floatValueOf(inputs[0]));
+    else if (mode == 1)
+        writeAtCounter(floatValueOf(inputs[0]));
+}
+
+void ArrayFIFO::shiftIn(float value)
+{
+    // An empty history has no last element to hold the value.
+    if (array_.empty())
+        return;
+    std::copy(array_.begin() + 1, array_.end(), array_.begin());
+    array_.back() = value;
+}
+
+void ArrayFIFO::writeAtCounter(float value)
+{
+    ++sharedWriteCounter;
+    // An empty ring still advances the shared counter (the write happened in order), but
+    // has no slot to store into.
+    if (array_.empty())
+        return;
+    array_[sharedWriteCounter % array_.size()] = value;
+}
+
+} // namespace zf

@@ -1,0 +1,38 @@
+#pragma once
+// ArrayFIFO: a history of its float input, one value recorded per execute.
+//
+// Mode 0 shifts the history towards index 0 and appends the newest value last. Mode 1 writes
+// into a ring at the position of one write counter shared by every ArrayFIFO of the process,
+// so FIFOs that record in step write to the same slot. Other modes record nothing.
+
+#include <cstdint>
+
+#include "graph/array_operator.h"
+#include "graph/int_operator.h"
+
+namespace zf {
+
+class ArrayFIFO : public ArrayOperator {
+public:
+    ArrayFIFO();
+    int getTypeId() const override { return int(TypeId::ArrayFIFO); }
+    // The count comes from `size`, not from an input.
+    void fitSize() override {}
+    void execute() override;
+
+    IntOperator& sizeParam() { return *size_; }
+    IntOperator& modeParam() { return *mode_; }
+
+    // The shared ring position of mode 1. Unsigned so that it wraps instead of overflowing.
+    static std::uint32_t writeCounter();
+    static void resetWriteCounter();
+
+private:
+    void shiftIn(float value);
+    void writeAtCounter(float value);
+
+    IntOperator* size_;
+    IntOperator* mode_;
+};
+
+} // namespace zf
