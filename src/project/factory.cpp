@@ -6,9 +6,16 @@
 #include "graph/array_fft.h"
 #include "graph/array_fifo.h"
 #include "graph/array_interpolation_trigger.h"
+#include "graph/clamp.h"
 #include "graph/float_adapters.h"
 #include "graph/float_operator.h"
+#include "graph/math_interpolator.h"
+#include "graph/multiply.h"
+#include "graph/noise_operator.h"
+#include "graph/sub.h"
+#include "graph/sum.h"
 #include "graph/switch_float.h"
+#include "graph/threshold.h"
 #include "graph/time_driver.h"
 
 namespace zf {
@@ -30,13 +37,20 @@ struct FactoryEntry {
 
 const FactoryEntry factoryTable[] = {
     ZF_CLASS(Float2Adapter),
+    ZF_CLASS(Noise),
+    ZF_CLASS(Multiply),
     ZF_CLASS(LocalTime),
     ZF_CLASS(FloatOperator),
     ZF_CLASS(Float4Adapter),
+    ZF_CLASS(Sub),
+    ZF_CLASS(Sum),
     ZF_CLASS(ArrayFFT),
     ZF_CLASS(ArrayConstant),
     ZF_CLASS(ArrayFIFO),
+    ZF_CLASS(Clamp),
     ZF_CLASS(SwitchFloat),
+    ZF_CLASS(MathInterpolator),
+    ZF_CLASS(Threshold),
     ZF_CLASS(ArrayInterpolationTrigger),
 };
 

@@ -1,6 +1,7 @@
 #include "project/project_loader.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "graph/array_operator.h"
 #include "graph/float_operator.h"
@@ -14,7 +15,55 @@ struct ProjectLoader::Section {
     std::vector<std::unique_ptr<Operator>>& operators;
     ItemTable& items;
     std::vector<Operator*>& roots;
+    std::vector<std::size_t> offsets = {0}; // item index -> where its node starts
 };
+
+namespace {
+
+std::string describeItem(const ItemTable& items, Operator* op)
+{
+    for (std::size_t i = 1; i < items.size(); ++i)
+        if (items[i] == op)
+            return "item " + std::to_string(i) + " (" + findType(op->getTypeId())->name + ")";
+    return std::string("a parameter (") + findType(op->getTypeId())->name + ")";
+}
+
+// Invalidation follows the outputs and never stops, so the graph must be acyclic. Links can
+// close a cycle; this finds one (depth first, without recursion) and rejects it.
+void rejectCycles(const ItemTable& items, const std::vector<std::size_t>& offsets)
+{
+    enum State { Unseen, Open, Done };
+    std::unordered_map<Operator*, State> state;
+    struct Frame {
+        Operator* op;
+        std::size_t next;
+    };
+    for (std::size_t start = 1; start < items.size(); ++start) {
+        if (state[items[start]] != Unseen)
+            continue;
+        std::vector<Frame> stack = {{items[start], 0}};
+        state[items[start]] = Open;
+        while (!stack.empty()) {
+            Frame& top = stack.back();
+            if (top.next == top.op->outputs.size()) {
+                state[top.op] = Done;
+                stack.pop_back();
+                continue;
+            }
+            Operator* out = top.op->outputs[top.next++];
+            State& s = state[out];
+            if (s == Open)
+                BlobReader::failAt(offsets[start], "the links make a cycle: " + describeItem(items, out) +
+                                                       " depends on itself");
+            if (s == Unseen) {
+                s = Open;
+                stack.push_back({out, 0});
+            }
+        }
+    }
+}
+
+} // namespace
 
 Project::~Project()
 {
@@ -125,6 +174,7 @@ void ProjectLoader::readSubtree(Section& section, Operator* parent)
         }
         Operator* raw = op.get();
         section.items.push_back(raw);
+        section.offsets.push_back(at);
         section.operators.push_back(std::move(op));
         raw->load(*in_);
         if (parent) {
@@ -161,6 +211,7 @@ void ProjectLoader::resolveAllLinks(Section& section)
     for (Operator* op : section.items)
         if (op)
             op->resolveLinks(section.items);
+    rejectCycles(section.items, section.offsets);
 }
 
 void ProjectLoader::readTimeline(std::vector<Track>& tracks)

@@ -300,6 +300,24 @@ TEST_F(LoaderTest, MalformedBlobsAreRejectedAtTheirOffset)
         cases.push_back({"too many operators", b.finish(), 8 + 9999 * 8, "more than 9999"});
     }
 
+    {
+        std::vector<std::uint8_t> b = good;
+        b[linksAt + 8] = 1; // first link: item 1 gains itself as an input
+        cases.push_back({"self link", b, 8, "cycle"});
+    }
+    {
+        BlobBuilder b;
+        b.w.int32(0);
+        b.w.int32(1);
+        b.switchNode(0, 1);
+        b.w.int32(FloatNode); // its child takes its value from the switch: a loop
+        b.w.byte(2);
+        b.w.int32(1);
+        b.w.int32(0);
+        b.links({});
+        cases.push_back({"parameter link loop", b.finish(), 8, "cycle"});
+    }
+
     for (const Case& c : cases) {
         std::size_t offset = 0;
         const std::string error = errorOf(c.bytes, &offset);
