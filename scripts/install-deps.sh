@@ -8,6 +8,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
+    libfreetype-dev libfontconfig-dev fonts-liberation2 libpng-dev
     "$@"
 )
 

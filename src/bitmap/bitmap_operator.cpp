@@ -1,0 +1,41 @@
+#include "bitmap/bitmap_operator.h"
+
+namespace zf {
+
+BitmapOperator::BitmapOperator(int width, int height) : image_(width, height) {}
+
+void BitmapOperator::invalidate()
+{
+    fitImageSize();
+    Operator::invalidate();
+}
+
+void BitmapOperator::execute() { executeBlack(); }
+
+void BitmapOperator::executeBlack()
+{
+    fitImageSize();
+    image_.fill(opaqueBlack);
+    clearDirty();
+}
+
+void BitmapOperator::fitImageSize()
+{
+    const auto* source = inputs.empty() ? nullptr : dynamic_cast<const BitmapOperator*>(inputs[0]);
+    if (!inputs.empty())
+        image_.resize(source ? source->getImage().size() : Vector2i{0, 0});
+    else
+        image_.resize(defaultBitmapSize);
+}
+
+BitmapOperator* BitmapOperator::pullInput(std::size_t i)
+{
+    if (i >= inputs.size())
+        return nullptr;
+    auto* input = dynamic_cast<BitmapOperator*>(inputs[i]);
+    if (input && input->isDirty())
+        input->execute();
+    return input;
+}
+
+} // namespace zf

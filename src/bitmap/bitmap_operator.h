@@ -1,0 +1,35 @@
+#pragma once
+// BitmapOperator: the base of every texture operator. Each owns one PixelImage that it fills
+// from its parameters and from the images of its inputs, which are bitmap operators too.
+
+#include "bitmap/pixel_image.h"
+#include "graph/operator.h"
+
+namespace zf {
+
+class BitmapOperator : public Operator {
+public:
+    BitmapOperator(int width, int height);
+
+    // Fits the size first, so sizes follow their inputs along the graph before any execute.
+    void invalidate() override;
+    // Fits the size and fills with opaque black: the fallback of most classes.
+    void execute() override;
+
+    const PixelImage& getImage() const { return image_; }
+    PixelImage& getImage() { return image_; }
+
+    // The first input's size, or defaultBitmapSize without inputs.
+    virtual void fitImageSize();
+
+protected:
+    // The bitmap operator at input i, pulled (executed when dirty), or nullptr when there is
+    // no such input or it is not a bitmap operator.
+    BitmapOperator* pullInput(std::size_t i);
+    // The default execute, for classes that fall back to it.
+    void executeBlack();
+
+    PixelImage image_;
+};
+
+} // namespace zf

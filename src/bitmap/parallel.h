@@ -1,0 +1,33 @@
+#pragma once
+// Splits the rows of an image among the processor's cores. Bitmap work is per pixel and rows
+// are independent, so each thread takes a contiguous band of rows.
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+namespace zf {
+
+// Below this many pixels the threads cost more than they save.
+inline constexpr long parallelMinimumPixels = 64 * 1024;
+
+// Calls rows(first, last) for bands of [0, height) on up to hardware_concurrency threads.
+template <class RowBand>
+void parallelRows(int width, int height, RowBand rows)
+{
+    const long pixels = static_cast<long>(std::max(width, 0)) * std::max(height, 0);
+    const int threads = static_cast<int>(std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), 8u));
+    if (threads == 1 || pixels < parallelMinimumPixels || height < 2) {
+        rows(0, height);
+        return;
+    }
+    const int bands = std::min(threads, height);
+    std::vector<std::thread> workers;
+    for (int b = 1; b < bands; ++b)
+        workers.emplace_back([&, b] { rows(height * b / bands, height * (b + 1) / bands); });
+    rows(0, height / bands);
+    for (std::thread& t : workers)
+        t.join();
+}
+
+} // namespace zf
