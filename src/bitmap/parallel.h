@@ -8,6 +8,15 @@
 
 namespace zf {
 
+// How many threads bitmap work may use; 0 means one per core. Benchmarks set it to compare
+// one thread against all.
+inline int& bitmapThreadLimit()
+{
+    static int limit = 0;
+    return limit;
+}
+inline void setBitmapThreads(int threads) { bitmapThreadLimit() = threads; }
+
 // Below this many pixels the threads cost more than they save.
 inline constexpr long parallelMinimumPixels = 64 * 1024;
 
@@ -16,7 +25,8 @@ template <class RowBand>
 void parallelRows(int width, int height, RowBand rows)
 {
     const long pixels = static_cast<long>(std::max(width, 0)) * std::max(height, 0);
-    const int threads = static_cast<int>(std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), 8u));
+    const int cores = static_cast<int>(std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), 8u));
+    const int threads = bitmapThreadLimit() > 0 ? std::min(bitmapThreadLimit(), cores) : cores;
     if (threads == 1 || pixels < parallelMinimumPixels || height < 2) {
         rows(0, height);
         return;
