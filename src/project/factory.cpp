@@ -17,6 +17,19 @@
 #include "graph/switch_float.h"
 #include "graph/threshold.h"
 #include "graph/time_driver.h"
+#include "mesh/cube.h"
+#include "mesh/mesh_calc_tbn_space.h"
+#include "mesh/mesh_explode.h"
+#include "mesh/mesh_smooth_normals.h"
+#include "mesh/mesh_transform.h"
+#include "mesh/plane.h"
+#include "mesh/torus.h"
+#include "spline/spline_add.h"
+#include "spline/spline_cache.h"
+#include "spline/spline_line.h"
+#include "spline/spline_noise.h"
+#include "spline/spline_smooth.h"
+#include "spline/spline_transform.h"
 
 namespace zf {
 
@@ -44,14 +57,27 @@ const FactoryEntry factoryTable[] = {
     ZF_CLASS(Float4Adapter),
     ZF_CLASS(Sub),
     ZF_CLASS(Sum),
+    ZF_CLASS(Cube),
+    ZF_CLASS(SplineNoise),
     ZF_CLASS(ArrayFFT),
     ZF_CLASS(ArrayConstant),
     ZF_CLASS(ArrayFIFO),
     ZF_CLASS(Clamp),
     ZF_CLASS(SwitchFloat),
+    ZF_CLASS(SplineCache),
+    ZF_CLASS(MeshExplode),
+    ZF_CLASS(MeshTransform),
+    ZF_CLASS(MeshSmoothNormals),
+    ZF_CLASS(Torus),
+    ZF_CLASS(SplineTransform),
+    ZF_CLASS(MeshCalcTBNSpace),
+    ZF_CLASS(Plane),
+    ZF_CLASS(SplineSmooth),
     ZF_CLASS(MathInterpolator),
     ZF_CLASS(Threshold),
     ZF_CLASS(ArrayInterpolationTrigger),
+    ZF_CLASS(SplineAdd),
+    ZF_CLASS(SplineLine),
 };
 
 #undef ZF_CLASS

@@ -1,0 +1,32 @@
+#pragma once
+// MeshTransform: its input mesh scaled and rotated about a pivot, then translated.
+
+#include "graph/basic_operator.h"
+#include "math/matrix4.h"
+#include "mesh/mesh_operator.h"
+
+namespace zf {
+
+class MeshTransform : public MeshOperator {
+public:
+    MeshTransform();
+    int getTypeId() const override { return int(TypeId::MeshTransform); }
+    // Positions and normals are recomputed from the input's current vertices at every build;
+    // the other fields and the counts are copied only when the input's vertex count changes.
+    // Normals are transformed without renormalising, so a scale changes their length.
+    void execute() override;
+
+private:
+    Vector3FloatOperator* translation_;
+    Vector3FloatOperator* rotation_; // Euler angles in radians
+    Vector3FloatOperator* scale_;
+    Vector3FloatOperator* pivot_;
+};
+
+// T(translation) T(pivot) R(rotation) T(-pivot) T(pivot) S(scale) T(-pivot), multiplied left
+// to right with every product rounded to float: a point is scaled about the pivot, rotated
+// about it, then translated.
+Matrix4 transformAboutPivot(const Vector3& translation, const Vector3& rotation, const Vector3& scale,
+                            const Vector3& pivot);
+
+} // namespace zf

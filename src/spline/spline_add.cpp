@@ -1,0 +1,25 @@
+#include "spline/spline_add.h"
+
+#include "spline/vector_sum.h"
+
+namespace zf {
+
+void SplineAdd::execute()
+{
+    if (inputs.empty() || !isDirty())
+        return;
+    for (Operator* input : inputs)
+        input->execute();
+    clearDirty();
+}
+
+Vector3 SplineAdd::evaluate(float t)
+{
+    execute();
+    VectorSum sum;
+    for (Operator* input : inputs)
+        sum.add(evaluateInput(input, t));
+    return sum.rounded();
+}
+
+} // namespace zf
