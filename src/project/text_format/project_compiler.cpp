@@ -1,0 +1,62 @@
+#include "project/text_format/project_compiler.h"
+
+#include "project/blob_reader.h"
+#include "project/project_loader.h"
+#include "project/text_format/source_parser.h"
+
+namespace zf {
+
+namespace {
+
+// A blob without a loading screen that is exactly this long starts with the loading screen's
+// marker, and the loader would take it for one.
+Diagnostics ambiguousLength(const doc::Document& document, const EncodedBlob& encoded)
+{
+    if (document.loadingScreen || encoded.bytes.size() != static_cast<std::size_t>(loadingScreenMagic))
+        return {};
+    return {{document.settingsPos, "the blob would be exactly " + std::to_string(loadingScreenMagic) +
+                                       " bytes long, which the loader reads as the loading-screen marker; "
+                                       "add an 'extra' setting binding to change the length"}};
+}
+
+} // namespace
+
+std::vector<std::string> checkLoads(std::span<const std::uint8_t> blob)
+{
+    // The loader hands its timeline to the demo context; keep whatever is there.
+    DemoContext& context = DemoContext::instance();
+    std::vector<Track> saved = std::move(context.tracks);
+    context.tracks.clear();
+    std::vector<std::string> warnings;
+    try {
+        ProjectLoader loader(blob, DemoSettings{});
+        loader.buildProject(false);
+        warnings = loader.project().warnings;
+    } catch (...) {
+        context.tracks = std::move(saved);
+        throw;
+    }
+    context.tracks = std::move(saved);
+    return warnings;
+}
+
+CompiledProject compileProject(std::string_view source, const std::string& fileName)
+{
+    CompiledProject compiled;
+    compiled.document = parseSource(source, fileName);
+    EncodedBlob encoded = encodeDocument(compiled.document);
+    Diagnostics problems = ambiguousLength(compiled.document, encoded);
+    if (problems.empty()) {
+        try {
+            checkLoads(encoded.bytes);
+        } catch (const BlobError& e) {
+            problems.push_back({encoded.sourceOf(e.offset()), e.message()});
+        }
+    }
+    if (!problems.empty())
+        throw CompileError(fileName, std::move(problems));
+    compiled.blob = std::move(encoded.bytes);
+    return compiled;
+}
+
+} // namespace zf

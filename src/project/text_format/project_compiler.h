@@ -1,0 +1,29 @@
+#pragma once
+// Project source -> project blob.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "project/text_format/blob_encoder.h"
+#include "project/text_format/project_document.h"
+
+namespace zf {
+
+struct CompiledProject {
+    std::vector<std::uint8_t> blob;
+    doc::Document document; // as parsed, with item indices
+};
+
+// Parses the source, writes the blob and loads it (without precalculating) so that whatever
+// the loader or an operator class rejects is reported on the source line it came from.
+// Throws a CompileError listing every problem found; `fileName` prefixes each message.
+CompiledProject compileProject(std::string_view source, const std::string& fileName);
+
+// Loads a blob as the program would, but without precalculating it, and answers the loader's
+// warnings; throws the loader's BlobError. The demo context's timeline is left as it was.
+std::vector<std::string> checkLoads(std::span<const std::uint8_t> blob);
+
+} // namespace zf

@@ -1,0 +1,126 @@
+#pragma once
+// A project as the text format sees it: the blob's content with nodes as a tree and
+// references to nodes either by label (from a source) or by item index (from a blob).
+// The blob decoder and the source parser build it; the blob encoder and the source
+// printer write it out.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "graph/parameter_source.h"
+#include "project/text_format/source_error.h"
+
+namespace zf::doc {
+
+// A node of the same section, named by label, by item index, or both once resolved.
+struct Ref {
+    std::string label;
+    int index = 0;          // item index; 0 until known
+    SourcePos pos;          // where a source names it
+    std::size_t offset = 0; // where a blob names it
+};
+
+// Every real number is kept as its fixed24 step count, so nothing is lost on the way.
+struct Key {
+    std::int32_t time = 0;
+    std::int32_t value = 0;
+    std::int32_t tension = 0;
+    std::int32_t bias = 0;
+    std::int32_t continuity = 0;
+    std::uint8_t inKind = 0;
+    std::uint8_t outKind = 0;
+    SourcePos pos;
+};
+
+struct Curve {
+    std::int32_t before = 0; // mapper kinds
+    std::int32_t after = 0;
+    std::vector<Key> keys;
+    SourcePos pos;
+};
+
+// The value of one field of a node's layout.
+struct Field {
+    std::uint8_t mode = ModeConstant;  // parameters and own values
+    std::vector<std::int32_t> numbers; // the constant's components, or the Int32 field's value
+    std::vector<Curve> curves;         // mode 1: one per component
+    Ref link;                          // mode 2
+    std::string text;                  // String
+    std::vector<std::uint8_t> pixels;  // Pixels
+    SourcePos pos;
+};
+
+struct Node {
+    int typeId = 0;
+    std::string label;          // empty when the node has none
+    std::vector<Field> fields;  // one per field of the class's layout, in layout order
+    std::vector<Node> children; // become the node's inputs, in order
+    SourcePos pos;
+};
+
+struct Link {
+    Ref target;
+    Ref source;
+    std::int32_t position = 0;
+    SourcePos pos;
+};
+
+struct Clip {
+    Ref root;
+    std::int32_t start = 0; // fixed24 steps
+    std::int32_t end = 0;
+    std::int32_t offset = 0;
+    std::int32_t scale = 1024;
+    SourcePos pos;
+};
+
+struct Track {
+    std::vector<Clip> clips;
+    SourcePos pos;
+};
+
+// A setting binding. Bindings past the sixth are not checked by the loader and may hold any
+// number; such a binding has no label and keeps its number as the index.
+struct Binding {
+    Ref node;
+    SourcePos pos;
+};
+
+// A numbered graph: the main project or the loading screen.
+struct Section {
+    std::vector<Node> roots;
+    std::vector<Link> links;
+    SourcePos pos;
+};
+
+struct Document {
+    std::optional<Section> loadingScreen;
+    Section graph;
+    std::vector<Track> timeline;
+    std::vector<Binding> settings;
+    SourcePos timelinePos;
+    SourcePos settingsPos;
+};
+
+// How deep nodes may nest (a root is at depth 1). Far beyond any real project, it keeps the
+// recursive walks over a document within the stack whatever the input.
+inline constexpr int maxNodeDepth = 1000;
+
+// Calls `visit` for every node of the section in item order (a node before its children),
+// with its item index from 1.
+void forEachNode(Section& section, const std::function<void(Node&, int)>& visit);
+void forEachNode(const Section& section, const std::function<void(const Node&, int)>& visit);
+
+// Item index -> node; entry 0 is empty.
+std::vector<Node*> itemTable(Section& section);
+std::vector<const Node*> itemTable(const Section& section);
+
+// The item index named by a label or by "#N", or 0 when nothing matches.
+int findItem(const Section& section, std::string_view name);
+
+} // namespace zf::doc

@@ -1,0 +1,39 @@
+#pragma once
+// Problems found in a project source. The parser keeps going after a bad line, so one run
+// reports every problem it can; each carries its line and column.
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zf {
+
+// A place in a project source. Lines and columns count from 1; 0 means "not known".
+struct SourcePos {
+    int line = 0;
+    int column = 0;
+};
+
+struct Diagnostic {
+    SourcePos pos;
+    std::string message;
+};
+
+using Diagnostics = std::vector<Diagnostic>;
+
+// "file:line:column: message", leaving out what is not known.
+std::string formatDiagnostic(const std::string& file, const Diagnostic& diagnostic);
+
+// All problems of one source; what() lists them one per line.
+class CompileError : public std::runtime_error {
+public:
+    CompileError(const std::string& file, Diagnostics diagnostics);
+    const std::string& file() const { return file_; }
+    const Diagnostics& diagnostics() const { return diagnostics_; }
+
+private:
+    std::string file_;
+    Diagnostics diagnostics_;
+};
+
+} // namespace zf

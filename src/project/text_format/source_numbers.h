@@ -1,0 +1,24 @@
+#pragma once
+// Numbers as the text format writes them.
+//
+// Every real number of a blob is a fixed24: a signed 24-bit count of 1/1024 steps. Sources
+// write plain decimals; reading one rounds it to the nearest step (halves away from zero),
+// so "0.1" means 102/1024. Writing picks the shortest decimal that reads back as the same
+// step, so a decompiled value looks as it was typed.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zf {
+
+inline constexpr std::int32_t fixed24Min = -(1 << 23);
+inline constexpr std::int32_t fixed24Max = (1 << 23) - 1;
+
+// Each returns "" on success, otherwise what is wrong (without the position).
+std::string parseFixed24(std::string_view text, std::int32_t& raw);
+std::string parseInt32(std::string_view text, std::int32_t& value);
+
+std::string formatFixed24(std::int32_t raw);
+
+} // namespace zf

@@ -1,0 +1,16 @@
+#pragma once
+// Writes a document as source text in the one canonical layout: sections in blob order, two
+// spaces per level, fields in their class's order and left out where they hold the default.
+// Reading the text back gives the same document, so the blob comes out byte for byte.
+
+#include <string>
+
+#include "project/text_format/class_layouts.h"
+#include "project/text_format/project_document.h"
+
+namespace zf {
+
+// Every reference must carry its node's label (see labelNodes).
+std::string printSource(const doc::Document& document, const OperatorCatalog& catalog = OperatorCatalog::standard());
+
+} // namespace zf

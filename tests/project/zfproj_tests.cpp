@@ -1,0 +1,295 @@
+// The zfproj tool, through its entry point and as the built program.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "compiler_fixture.h"
+#include "project/demo_context.h"
+#include "zfproj.h"
+
+namespace zf {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A small project whose numbers are easy to check: a linear ramp from 0 to 10 over a
+// second, a float that follows it, and one link of each kind.
+const std::string rampSource = test::projectSource("  ramp: FloatOperator\n"
+                                                   "    value = curve\n"
+                                                   "      key 0 0\n"
+                                                   "      key 1 10\n"
+                                                   "  follow: FloatOperator\n"
+                                                   "    value = link ramp\n"
+                                                   "  pick: SwitchFloat\n"
+                                                   "    FloatOperator\n"
+                                                   "      value = 3\n"
+                                                   "  fft: ArrayFFT\n",
+                                                   "links\n"
+                                                   "  ramp -> pick at 1\n"
+                                                   "timeline\n"
+                                                   "  track\n"
+                                                   "    clip pick from 0 to 5\n"
+                                                   "  track\n"
+                                                   "    clip ramp from 0 to 5\n"
+                                                   "    clip follow from 5 to 9\n");
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class ZfprojTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir_ = fs::temp_directory_path() / ("zfproj_tests_" + std::to_string(getpid()) + "_" + test);
+        fs::create_directories(dir_);
+        write("ramp.zfp", rampSource);
+    }
+    void TearDown() override
+    {
+        fs::remove_all(dir_);
+        DemoContext::instance().clearTimeline();
+        DemoContext::instance().setTime(0);
+    }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    void write(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(path(name), std::ios::binary) << text;
+    }
+
+    std::string read(const std::string& name) const
+    {
+        std::ifstream in(path(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    Result run(const std::vector<std::string>& args) const
+    {
+        std::ostringstream out, err;
+        const int status = zfproj::run(args, out, err);
+        return {status, out.str(), err.str()};
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(ZfprojTest, CompileDecompileAndCompileAgainGiveTheSameBlob)
+{
+    ASSERT_EQ(run({"compile", path("ramp.zfp"), "-o", path("ramp.blob")}).status, 0);
+    const Result decompiled = run({"decompile", path("ramp.blob")});
+    ASSERT_EQ(decompiled.status, 0) << decompiled.err;
+    EXPECT_EQ(decompiled.err, "");
+    EXPECT_NE(decompiled.out.find("floatOperator1: FloatOperator\n    value = curve\n"), std::string::npos);
+    ASSERT_EQ(run({"decompile", path("ramp.blob"), "-o", path("again.zfp")}).status, 0);
+    EXPECT_EQ(read("again.zfp"), decompiled.out);
+    ASSERT_EQ(run({"compile", path("again.zfp"), "-o", path("again.blob")}).status, 0);
+    EXPECT_EQ(read("again.blob"), read("ramp.blob"));
+    EXPECT_EQ(read("ramp.blob").size(), test::compileSource(rampSource).size());
+}
+
+TEST_F(ZfprojTest, CheckReportsEveryProblemWithFileAndPlace)
+{
+    write("bad.zfp", "graph\n  a: Nope\n  b: FloatOperator\n    value = x\n");
+    const Result bad = run({"check", path("bad.zfp")});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_EQ(bad.err, path("bad.zfp") + ":2:6: no class is called 'Nope'\n" + path("bad.zfp") +
+                           ":4:13: 'value' of FloatOperator takes a number, 'curve' or 'link LABEL' (to take the "
+                           "value of a node, write 'link LABEL')\n" +
+                           path("bad.zfp") + ": the source has no 'settings' section (it names samples, aspect, "
+                                             "msLinear, quality, vertexTextures, spectrum)\n");
+
+    ASSERT_EQ(run({"compile", path("ramp.zfp"), "-o", path("ramp.blob")}).status, 0);
+    std::string blob = read("ramp.blob");
+    write("cut.blob", blob.substr(0, 30));
+    const Result cut = run({"check", path("cut.blob")});
+    EXPECT_EQ(cut.status, 1);
+    // The ramp's curve starts at byte 13: two mappers, then the key count at byte 21.
+    EXPECT_EQ(cut.err, path("cut.blob") + ": byte 21: curve announces 2 keys of 17 bytes but only 5 bytes follow\n");
+
+    const Result good = run({"check", path("ramp.blob")});
+    EXPECT_EQ(good.status, 0) << good.err;
+    EXPECT_EQ(good.out, path("ramp.blob") + ": ok\n");
+    blob[0] = 1; // a wrong length field loads, with a warning
+    write("length.blob", blob);
+    const Result warned = run({"check", path("length.blob")});
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_NE(warned.err.find(": warning: the length field at byte 0 says"), std::string::npos) << warned.err;
+}
+
+TEST_F(ZfprojTest, StatsCountsWhatTheProjectHolds)
+{
+    const Result stats = run({"stats", path("ramp.zfp")});
+    ASSERT_EQ(stats.status, 0) << stats.err;
+    const std::string size = std::to_string(test::compileSource(rampSource).size());
+    EXPECT_EQ(stats.out, path("ramp.zfp") + "\n"
+                         "  size                         " + size + " bytes\n"
+                         "  operators                    11\n"
+                         "  roots                        10\n"
+                         "  links                        1\n"
+                         "  parameter links              1\n"
+                         "  animated parameters          1\n"
+                         "  tracks                       2\n"
+                         "  clips                        3\n"
+                         "  setting bindings             6\n"
+                         "  loading screen               none\n"
+                         "operators by class\n"
+                         "  ArrayConstant                1\n"
+                         "  ArrayFFT                     1\n"
+                         "  FloatOperator                8\n"
+                         "  SwitchFloat                  1\n");
+}
+
+TEST_F(ZfprojTest, DotDrawsTreeEdgesLinksAndParameterLinksApart)
+{
+    const Result dot = run({"dot", path("ramp.zfp")});
+    ASSERT_EQ(dot.status, 0) << dot.err;
+    EXPECT_EQ(dot.out.rfind("digraph project {\n", 0), 0u);
+    EXPECT_NE(dot.out.find("  n3 [label=\"pick\\nSwitchFloat\", peripheries=2];\n"), std::string::npos) << dot.out;
+    EXPECT_NE(dot.out.find("  n4 [label=\"#4\\nFloatOperator\"];\n  n4 -> n3;\n"), std::string::npos) << dot.out;
+    EXPECT_NE(dot.out.find("  n1 -> n3 [style=dashed, label=\"at 1\"];\n"), std::string::npos) << dot.out;
+    EXPECT_NE(dot.out.find("  n1 -> n2 [style=dotted, label=\"value\"];\n"), std::string::npos) << dot.out;
+    EXPECT_EQ(dot.out.substr(dot.out.size() - 2), "}\n");
+}
+
+TEST_F(ZfprojTest, TheLoadingScreenIsCountedAndDrawnApart)
+{
+    write("loading.zfp", "loadingScreen\n"
+                         "  graph\n"
+                         "    bar: SwitchFloat\n"
+                         "      FloatOperator\n"
+                         "    level: FloatOperator\n"
+                         "  links\n"
+                         "    level -> bar at 0\n" +
+                             rampSource);
+    const Result stats = run({"stats", path("loading.zfp")});
+    ASSERT_EQ(stats.status, 0) << stats.err;
+    EXPECT_NE(stats.out.find("  loading screen               3 operators, 2 roots, 1 links\n"), std::string::npos)
+        << stats.out;
+    EXPECT_NE(stats.out.find("  operators                    11\n"), std::string::npos) << stats.out;
+
+    const Result dot = run({"dot", path("loading.zfp")});
+    ASSERT_EQ(dot.status, 0) << dot.err;
+    const std::size_t cluster = dot.out.find("  subgraph cluster_loading {\n");
+    const std::size_t end = dot.out.find("  }\n", cluster);
+    ASSERT_NE(cluster, std::string::npos) << dot.out;
+    const std::string inside = dot.out.substr(cluster, end - cluster);
+    EXPECT_NE(inside.find("  l1 [label=\"bar\\nSwitchFloat\"];"), std::string::npos) << inside;
+    EXPECT_NE(inside.find("  l3 -> l1 [style=dashed, label=\"at 0\"];"), std::string::npos) << inside;
+    EXPECT_EQ(inside.find(" n1"), std::string::npos) << "the main graph stays outside";
+}
+
+TEST_F(ZfprojTest, EvalPrintsTheNodeAtEachTimeInOrder)
+{
+    // Label or item index, source or blob, negative times in either option form.
+    const Result byLabel = run({"eval", path("ramp.zfp"), "ramp", "--time", "-0.25", "--time", "0.25", "--time=0.5",
+                                "--time", "3"});
+    ASSERT_EQ(byLabel.status, 0) << byLabel.err;
+    EXPECT_EQ(byLabel.out, "0\n2.5\n5\n10\n");
+
+    ASSERT_EQ(run({"compile", path("ramp.zfp"), "-o", path("ramp.blob")}).status, 0);
+    const Result byIndex = run({"eval", path("ramp.blob"), "#2", "--time", "0.1", "--time", "0.7"});
+    ASSERT_EQ(byIndex.status, 0) << byIndex.err;
+    EXPECT_EQ(byIndex.out, "1\n7\n");
+    EXPECT_EQ(run({"eval", path("ramp.blob"), "floatOperator2", "--time", "0.2"}).out, "2\n")
+        << "a blob's nodes go by the labels the decompiler gives them";
+    EXPECT_EQ(run({"eval", path("ramp.zfp"), "pick", "--time", "0"}).out, "3\n");
+}
+
+struct FailureCase {
+    const char* name;
+    std::vector<std::string> args; // "@" stands for the ramp source
+    int status;
+    const char* err; // a part of the message
+};
+
+class ZfprojFailureTest : public ZfprojTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ZfprojFailureTest, SaysWhatIsWrongOnStderr)
+{
+    std::vector<std::string> args = GetParam().args;
+    for (std::string& a : args)
+        if (a == "@")
+            a = path("ramp.zfp");
+    const Result result = run(args);
+    EXPECT_EQ(result.status, GetParam().status);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find(GetParam().err), std::string::npos) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, ZfprojFailureTest,
+    ::testing::Values(FailureCase{"NoArguments", {}, 2, "usage: zfproj VERB ARGUMENTS"},
+                      FailureCase{"UnknownVerb", {"frobnicate"}, 2, "unknown verb 'frobnicate'"},
+                      FailureCase{"UnknownOption", {"stats", "@", "--fast"}, 2, "unknown option --fast for stats"},
+                      FailureCase{"MissingValue", {"eval", "@", "ramp", "--time"}, 2, "--time needs a value"},
+                      FailureCase{"TooManyFiles", {"check", "@", "@"}, 2, "check takes PROJECT"},
+                      FailureCase{"CompileWithoutOutput", {"compile", "@"}, 2, "give the output file with -o"},
+                      FailureCase{"EvalWithoutTimes", {"eval", "@", "ramp"}, 2, "give at least one --time"},
+                      FailureCase{"EvalBadTime", {"eval", "@", "ramp", "--time", "soon"}, 2,
+                                  "--time takes seconds as a number, not 'soon'"},
+                      FailureCase{"EvalUnknownNode", {"eval", "@", "nothing", "--time", "0"}, 1,
+                                  "no node is called 'nothing' (give a label or #N with N from 1 to 11)"},
+                      FailureCase{"EvalIndexOutOfRange", {"eval", "@", "#12", "--time", "0"}, 1,
+                                  "no node is called '#12'"},
+                      FailureCase{"EvalNonFloat", {"eval", "@", "fft", "--time", "0"}, 1,
+                                  "'fft' names a node of class ArrayFFT, which gives no float value"},
+                      FailureCase{"MissingFile", {"stats", "/nonexistent/x.zfp"}, 1, "cannot read /nonexistent/x.zfp"},
+                      FailureCase{"DecompileASource", {"decompile", "@"}, 1,
+                                  "holds no zero byte, so it is a project source, not a blob"}),
+    [](const ::testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
+
+TEST_F(ZfprojTest, HelpListsEveryVerb)
+{
+    const Result help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* verb : {"compile", "decompile", "check", "stats", "dot", "eval", "embed"})
+        EXPECT_NE(help.out.find(std::string("\n  ") + verb + " "), std::string::npos) << verb;
+    const Result one = run({"eval", "--help"});
+    EXPECT_EQ(one.status, 0);
+    EXPECT_EQ(one.out.rfind("usage: zfproj eval PROJECT NODE --time T", 0), 0u) << one.out;
+}
+
+TEST_F(ZfprojTest, EmbedWritesTheBytesAsAnArray)
+{
+    write("three.bin", std::string("\x01\x00\xff", 3));
+    ASSERT_EQ(run({"embed", path("three.bin"), "-o", path("three.cpp")}).status, 0);
+    const std::string code = read("three.cpp");
+    EXPECT_NE(code.find("const std::uint8_t blob[3] = {\n    1, 0, 255,\n};"), std::string::npos) << code;
+    EXPECT_NE(code.find("std::span<const std::uint8_t> builtinProjectBlob() { return blob; }"), std::string::npos);
+}
+
+// The program itself: its exit status and its output streams.
+TEST_F(ZfprojTest, TheBuiltProgramRunsTheSameWay)
+{
+    const std::string command =
+        std::string(ZF_ZFPROJ) + " eval " + path("ramp.zfp") + " ramp --time -1 --time 0.75 2>" + path("err.txt");
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        out += buffer;
+    EXPECT_EQ(pclose(pipe), 0) << read("err.txt");
+    EXPECT_EQ(out, "0\n7.5\n");
+
+    const std::string failing = std::string(ZF_ZFPROJ) + " check " + path("missing.zfp") + " 2>" + path("err.txt");
+    const int status = std::system(failing.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_EQ(read("err.txt").rfind("zfproj: cannot read " + path("missing.zfp"), 0), 0u) << read("err.txt");
+}
+
+} // namespace
+} // namespace zf

@@ -1,0 +1,107 @@
+#include "tool_support.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "project/blob_reader.h"
+#include "project/project_loader.h"
+#include "project/text_format/blob_decoder.h"
+#include "project/text_format/project_compiler.h"
+
+namespace zf::zfproj {
+
+std::string Arguments::value(const std::string& name) const
+{
+    auto it = options.find(name);
+    return it == options.end() || it->second.empty() ? "" : it->second.back();
+}
+
+const std::vector<std::string>& Arguments::values(const std::string& name) const
+{
+    static const std::vector<std::string> none;
+    auto it = options.find(name);
+    return it == options.end() ? none : it->second;
+}
+
+std::vector<std::uint8_t> readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw ToolError("cannot read " + path + ": " + std::strerror(errno));
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw ToolError("cannot read " + path + ": " + std::strerror(errno));
+    return bytes;
+}
+
+void writeFile(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out)
+        throw ToolError("cannot write " + path + ": " + std::strerror(errno));
+}
+
+void writeFile(const std::string& path, const std::string& text)
+{
+    writeFile(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+bool looksLikeBlob(std::span<const std::uint8_t> bytes)
+{
+    return std::find(bytes.begin(), bytes.end(), 0) != bytes.end();
+}
+
+OpenedProject openProject(const std::string& path)
+{
+    OpenedProject project;
+    project.path = path;
+    std::vector<std::uint8_t> bytes = readFile(path);
+    if (looksLikeBlob(bytes)) {
+        try {
+            checkLoads(bytes);
+            project.document = decodeBlob(bytes, OperatorCatalog::standard(), true).document;
+        } catch (const BlobError& e) {
+            throw ProjectError(path + ": " + e.what());
+        }
+        project.blob = std::move(bytes);
+        return project;
+    }
+    try {
+        CompiledProject compiled = compileProject(std::string(bytes.begin(), bytes.end()), path);
+        project.blob = std::move(compiled.blob);
+        project.document = std::move(compiled.document);
+    } catch (const CompileError& e) {
+        throw ProjectError(e.what());
+    }
+    return project;
+}
+
+int findNode(const OpenedProject& project, const std::string& name)
+{
+    const int index = doc::findItem(project.document.graph, name);
+    if (index == 0) {
+        const std::size_t items = doc::itemTable(project.document.graph).size() - 1;
+        throw ToolError(project.path + ": no node is called '" + name + "' (give a label or #N with N from 1 to " +
+                        std::to_string(items) + ")");
+    }
+    return index;
+}
+
+RunningProject runProject(const std::string& path, const std::string& nodeName)
+{
+    const OpenedProject opened = openProject(path);
+    const int index = findNode(opened, nodeName);
+    ProjectLoader loader(opened.blob, DemoSettings{});
+    loader.buildProject(true);
+    RunningProject running;
+    running.project = loader.takeProject();
+    running.node = running.project->items.at(index);
+    return running;
+}
+
+} // namespace zf::zfproj

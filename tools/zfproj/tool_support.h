@@ -1,0 +1,82 @@
+#pragma once
+// What every zfproj verb shares: its streams, its arguments, reading and writing files, and
+// opening a project given as a source or as a blob.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "project/project_loader.h"
+#include "project/text_format/project_document.h"
+
+namespace zf::zfproj {
+
+// A failure to report as "zfproj: message" with exit status 1.
+struct ToolError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A problem in a project file; the message starts with the file's name and the line or byte
+// offset, one problem per line. Reported as it is, exit status 1.
+struct ProjectError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A wrong command line: reported with a hint to --help, exit status 2.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Io {
+    std::ostream& out;
+    std::ostream& err;
+};
+
+struct Arguments {
+    std::vector<std::string> positional;
+    std::map<std::string, std::vector<std::string>> options; // by name, every value in order
+
+    bool has(const std::string& name) const { return options.count(name) != 0; }
+    // The last value given for the option, or "" when it is absent.
+    std::string value(const std::string& name) const;
+    const std::vector<std::string>& values(const std::string& name) const;
+};
+
+std::vector<std::uint8_t> readFile(const std::string& path);
+void writeFile(const std::string& path, std::span<const std::uint8_t> bytes);
+void writeFile(const std::string& path, const std::string& text);
+
+// Blobs always hold zero bytes (in their counts and type ids); sources never do.
+bool looksLikeBlob(std::span<const std::uint8_t> bytes);
+
+// A project read from a source or a blob, known to load.
+struct OpenedProject {
+    std::string path;
+    std::vector<std::uint8_t> blob;
+    // Item indices as the blob numbers them; labels are a source's own, or generated for
+    // every node of a blob (as the decompiler would write them).
+    doc::Document document;
+};
+
+// Compiles a source or reads a blob, and makes sure the loader takes it. Problems in the file
+// become ProjectErrors.
+OpenedProject openProject(const std::string& path);
+
+// The item index of the graph's node named by a label or by "#N".
+int findNode(const OpenedProject& project, const std::string& name);
+
+// A project loaded and precalculated (at time 0) as the program does it, and one of its
+// nodes: what the verbs that look at a node's result (eval ...) start from.
+struct RunningProject {
+    std::unique_ptr<Project> project;
+    Operator* node = nullptr;
+};
+
+RunningProject runProject(const std::string& path, const std::string& nodeName);
+
+} // namespace zf::zfproj

@@ -1,0 +1,47 @@
+// eval: the value of one float node over time, as the program would compute it.
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "graph/float_operator.h"
+#include "verbs.h"
+
+namespace zf::zfproj {
+
+namespace {
+
+float parseTime(const std::string& text)
+{
+    float t = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), t);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(t))
+        throw UsageError("--time takes seconds as a number, not '" + text + "'");
+    return t;
+}
+
+} // namespace
+
+int runEval(const Arguments& args, Io& io)
+{
+    std::vector<float> times;
+    for (const std::string& text : args.values("--time"))
+        times.push_back(parseTime(text));
+    if (times.empty())
+        throw UsageError("give at least one --time");
+
+    const RunningProject running = runProject(args.positional[0], args.positional[1]);
+    FloatOperator* node = running.node->asFloat();
+    if (!node)
+        throw ToolError("'" + args.positional[1] + "' names a node of class " +
+                        findType(running.node->getTypeId())->name + ", which gives no float value");
+    for (float t : times) {
+        DemoContext::instance().setTime(t);
+        char text[32];
+        std::snprintf(text, sizeof text, "%.9g", static_cast<double>(node->getValue()));
+        io.out << text << "\n";
+    }
+    return 0;
+}
+
+} // namespace zf::zfproj

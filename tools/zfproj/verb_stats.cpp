@@ -1,0 +1,74 @@
+// stats: what a project is made of.
+
+#include <iomanip>
+#include <map>
+
+#include "graph/type_ids.h"
+#include "verbs.h"
+
+namespace zf::zfproj {
+
+namespace {
+
+struct SectionCounts {
+    std::map<std::string, int> byClass;
+    int operators = 0;
+    int animated = 0;       // parameters driven by curves
+    int parameterLinks = 0; // parameters linked to another node
+};
+
+SectionCounts countSection(const doc::Section& section)
+{
+    SectionCounts counts;
+    doc::forEachNode(section, [&](const doc::Node& node, int) {
+        ++counts.operators;
+        ++counts.byClass[findType(node.typeId)->name];
+        for (const doc::Field& field : node.fields) {
+            counts.animated += field.mode == ModeAnimated;
+            counts.parameterLinks += field.mode == ModeLinked;
+        }
+    });
+    return counts;
+}
+
+void row(std::ostream& out, const std::string& name, const std::string& value)
+{
+    out << "  " << std::left << std::setw(28) << name << " " << value << "\n";
+}
+
+} // namespace
+
+int runStats(const Arguments& args, Io& io)
+{
+    const OpenedProject project = openProject(args.positional[0]);
+    const doc::Document& document = project.document;
+    const SectionCounts counts = countSection(document.graph);
+    int clips = 0;
+    for (const doc::Track& track : document.timeline)
+        clips += static_cast<int>(track.clips.size());
+
+    io.out << project.path << "\n";
+    row(io.out, "size", std::to_string(project.blob.size()) + " bytes");
+    row(io.out, "operators", std::to_string(counts.operators));
+    row(io.out, "roots", std::to_string(document.graph.roots.size()));
+    row(io.out, "links", std::to_string(document.graph.links.size()));
+    row(io.out, "parameter links", std::to_string(counts.parameterLinks));
+    row(io.out, "animated parameters", std::to_string(counts.animated));
+    row(io.out, "tracks", std::to_string(document.timeline.size()));
+    row(io.out, "clips", std::to_string(clips));
+    row(io.out, "setting bindings", std::to_string(document.settings.size()));
+    if (document.loadingScreen) {
+        const SectionCounts loading = countSection(*document.loadingScreen);
+        row(io.out, "loading screen", std::to_string(loading.operators) + " operators, " +
+                                          std::to_string(document.loadingScreen->roots.size()) + " roots, " +
+                                          std::to_string(document.loadingScreen->links.size()) + " links");
+    } else {
+        row(io.out, "loading screen", "none");
+    }
+    io.out << "operators by class\n";
+    for (const auto& [name, count] : counts.byClass)
+        row(io.out, name, std::to_string(count));
+    return 0;
+}
+
+} // namespace zf::zfproj

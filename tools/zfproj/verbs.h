@@ -1,0 +1,17 @@
+#pragma once
+// The verbs of zfproj. Each takes its parsed arguments and answers the exit status; failures
+// are thrown as ToolError or UsageError.
+
+#include "tool_support.h"
+
+namespace zf::zfproj {
+
+int runCompile(const Arguments& args, Io& io);
+int runDecompile(const Arguments& args, Io& io);
+int runEmbed(const Arguments& args, Io& io);
+int runCheck(const Arguments& args, Io& io);
+int runStats(const Arguments& args, Io& io);
+int runDot(const Arguments& args, Io& io);
+int runEval(const Arguments& args, Io& io);
+
+} // namespace zf::zfproj

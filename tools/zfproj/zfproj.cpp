@@ -1,0 +1,131 @@
+#include "zfproj.h"
+
+#include <algorithm>
+
+#include "project/blob_reader.h"
+#include "verbs.h"
+
+namespace zf::zfproj {
+
+namespace {
+
+struct Verb {
+    const char* name;
+    const char* usage;   // what follows the verb
+    const char* summary; // what it does
+    int positionals;
+    std::vector<std::string> valueOptions; // options that take a value
+    int (*run)(const Arguments&, Io&);
+};
+
+// A new verb is one row here and one function in verbs.h.
+const std::vector<Verb>& verbs()
+{
+    static const std::vector<Verb> table = {
+        {"compile", "SRC -o OUT.blob", "compile a project source into a blob", 1, {"-o"}, runCompile},
+        {"decompile", "BLOB [-o OUT.zfp]", "write a blob as a project source (to stdout without -o)", 1, {"-o"},
+         runDecompile},
+        {"check", "PROJECT", "load a project without running it and report every problem found", 1, {}, runCheck},
+        {"stats", "PROJECT", "count operators by class, roots, links, tracks, clips and bindings", 1, {}, runStats},
+        {"dot", "PROJECT", "write the graph for Graphviz: tree edges solid, link-table edges dashed, "
+                           "parameter links dotted",
+         1, {}, runDot},
+        {"eval", "PROJECT NODE --time T [--time T ...]",
+         "load and precalculate the project, then print the float NODE at each time, one line each", 2, {"--time"},
+         runEval},
+        {"embed", "BLOB -o OUT.cpp", "write a blob as C++ source defining zf::builtinProjectBlob() (used by the build)",
+         1, {"-o"}, runEmbed},
+    };
+    return table;
+}
+
+void printHelp(std::ostream& out)
+{
+    out << "usage: zfproj VERB ARGUMENTS\n\n"
+           "Compiles, decompiles, checks and inspects zentrofalk projects. PROJECT is a project\n"
+           "source (.zfp) or a compiled blob; a file holding a zero byte is taken as a blob.\n"
+           "NODE is a node's label or #N, its item index (from 1, in the order the nodes are\n"
+           "written). The settings take the dialog's default choices.\n\nverbs:\n";
+    for (const Verb& verb : verbs())
+        out << "  " << verb.name << " " << verb.usage << "\n      " << verb.summary << "\n";
+    out << "\nzfproj VERB --help shows one verb. Exit status: 0 success, 1 failure, 2 wrong usage.\n";
+}
+
+void printVerbHelp(const Verb& verb, std::ostream& out)
+{
+    out << "usage: zfproj " << verb.name << " " << verb.usage << "\n\n" << verb.summary << "\n";
+}
+
+const Verb* findVerb(const std::string& name)
+{
+    for (const Verb& verb : verbs())
+        if (name == verb.name)
+            return &verb;
+    return nullptr;
+}
+
+// Options may come anywhere; an option's value is the next argument even when it starts
+// with a minus (--time -0.25), or follows an = (--time=-0.25).
+Arguments parseArguments(const Verb& verb, const std::vector<std::string>& args)
+{
+    Arguments parsed;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.size() < 2 || arg[0] != '-') {
+            parsed.positional.push_back(arg);
+            continue;
+        }
+        const std::size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        if (std::find(verb.valueOptions.begin(), verb.valueOptions.end(), name) == verb.valueOptions.end())
+            throw UsageError("unknown option " + name + " for " + verb.name);
+        if (equals != std::string::npos)
+            parsed.options[name].push_back(arg.substr(equals + 1));
+        else if (i + 1 < args.size())
+            parsed.options[name].push_back(args[++i]);
+        else
+            throw UsageError(name + " needs a value");
+    }
+    if (static_cast<int>(parsed.positional.size()) != verb.positionals)
+        throw UsageError(std::string(verb.name) + " takes " + verb.usage);
+    return parsed;
+}
+
+bool asksForHelp(const std::vector<std::string>& args)
+{
+    return std::any_of(args.begin(), args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; });
+}
+
+} // namespace
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    Io io{out, err};
+    const Verb* verb = args.empty() ? nullptr : findVerb(args[0]);
+    if (args.empty() || (!verb && asksForHelp(args)) || args[0] == "help") {
+        printHelp(args.empty() ? err : out);
+        return args.empty() ? 2 : 0;
+    }
+    if (!verb) {
+        err << "zfproj: unknown verb '" << args[0] << "' (zfproj --help lists them)\n";
+        return 2;
+    }
+    if (asksForHelp(args)) {
+        printVerbHelp(*verb, out);
+        return 0;
+    }
+    try {
+        return verb->run(parseArguments(*verb, args), io);
+    } catch (const UsageError& e) {
+        err << "zfproj: " << e.what() << "\nusage: zfproj " << verb->name << " " << verb->usage << "\n";
+        return 2;
+    } catch (const ProjectError& e) {
+        err << e.what() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        err << "zfproj: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+} // namespace zf::zfproj
