@@ -208,6 +208,39 @@ TEST_F(ZfprojTest, EvalPrintsTheNodeAtEachTimeInOrder)
     EXPECT_EQ(run({"eval", path("ramp.zfp"), "pick", "--time", "0"}).out, "3\n");
 }
 
+TEST_F(ZfprojTest, MeshAndSplineVerbsWriteTheNodesResults)
+{
+    write("shapes.zfp", test::projectSource("  floor: Plane\n"
+                                            "    segments = (3, 2)\n"
+                                            "    size = (2, 1)\n"
+                                            "  path: SplineLine\n"
+                                            "    origin = (1, 2, 3)\n"
+                                            "    direction = (0.5, 0, -1)\n"));
+
+    ASSERT_EQ(run({"mesh", path("shapes.zfp"), "floor", "--time", "0", "-o", path("floor.obj")}).status, 0);
+    const std::string obj = read("floor.obj");
+    std::size_t vertices = 0, faces = 0;
+    std::istringstream lines(obj);
+    for (std::string line; std::getline(lines, line);) {
+        vertices += line.rfind("v ", 0) == 0;
+        faces += line.rfind("f ", 0) == 0;
+    }
+    EXPECT_EQ(faces, 2u) << "segments (3, 2) count points along the edges: two quads";
+    EXPECT_EQ(vertices, 8u) << "four vertices a quad, in mesh order";
+    EXPECT_NE(obj.find("v -1 0.5 0\n"), std::string::npos) << obj;
+
+    ASSERT_EQ(run({"mesh", path("shapes.zfp"), "floor", "-o", path("floor.csv")}).status, 0);
+    EXPECT_EQ(read("floor.csv").rfind("points=0,lines=0,triangles=0,quads=2\n", 0), 0u) << read("floor.csv");
+
+    const Result spline = run({"spline", path("shapes.zfp"), "path", "--from", "-1", "--to", "1", "--samples", "3"});
+    ASSERT_EQ(spline.status, 0) << spline.err;
+    EXPECT_EQ(spline.out, "t,x,y,z\n-1,0.5,2,4\n0,1,2,3\n1,1.5,2,2\n");
+
+    EXPECT_EQ(run({"mesh", path("shapes.zfp"), "path", "-o", path("x.obj")}).status, 1) << "a spline is no mesh";
+    EXPECT_EQ(run({"spline", path("shapes.zfp"), "floor", "--from", "0", "--to", "1", "--samples", "2"}).status, 1);
+    EXPECT_EQ(run({"mesh", path("shapes.zfp"), "floor", "-o", path("floor.png")}).status, 2);
+}
+
 struct FailureCase {
     const char* name;
     std::vector<std::string> args; // "@" stands for the ramp source

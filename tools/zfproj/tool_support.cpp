@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -101,6 +103,32 @@ RunningProject runProject(const std::string& path, const std::string& nodeName)
     RunningProject running;
     running.project = loader.takeProject();
     running.node = running.project->items.at(index);
+    return running;
+}
+
+float parseNumber(const std::string& option, const std::string& text)
+{
+    float x = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), x);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(x))
+        throw UsageError(option + " takes a number, not '" + text + "'");
+    return x;
+}
+
+int parseInteger(const std::string& option, const std::string& text)
+{
+    int n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc() || end != text.data() + text.size())
+        throw UsageError(option + " takes a whole number, not '" + text + "'");
+    return n;
+}
+
+RunningProject runProjectAtTime(const Arguments& args)
+{
+    RunningProject running = runProject(args.positional[0], args.positional[1]);
+    if (args.has("--time"))
+        DemoContext::instance().setTime(parseNumber("--time", args.value("--time")));
     return running;
 }
 

@@ -79,4 +79,12 @@ struct RunningProject {
 
 RunningProject runProject(const std::string& path, const std::string& nodeName);
 
+// The finite number an option was given (negative numbers allowed), or a UsageError.
+float parseNumber(const std::string& option, const std::string& text);
+int parseInteger(const std::string& option, const std::string& text);
+
+// For the verbs that show one node's result: loads and precalculates the project (time 0),
+// then, when --time T is given, sets time T. The caller executes the node.
+RunningProject runProjectAtTime(const Arguments& args);
+
 } // namespace zf::zfproj

@@ -1,7 +1,5 @@
 // eval: the value of one float node over time, as the program would compute it.
 
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 
 #include "graph/float_operator.h"
@@ -9,24 +7,11 @@
 
 namespace zf::zfproj {
 
-namespace {
-
-float parseTime(const std::string& text)
-{
-    float t = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), t);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(t))
-        throw UsageError("--time takes seconds as a number, not '" + text + "'");
-    return t;
-}
-
-} // namespace
-
 int runEval(const Arguments& args, Io& io)
 {
     std::vector<float> times;
     for (const std::string& text : args.values("--time"))
-        times.push_back(parseTime(text));
+        times.push_back(parseNumber("--time", text));
     if (times.empty())
         throw UsageError("give at least one --time");
 

@@ -33,6 +33,12 @@ const std::vector<Verb>& verbs()
         {"eval", "PROJECT NODE --time T [--time T ...]",
          "load and precalculate the project, then print the float NODE at each time, one line each", 2, {"--time"},
          runEval},
+        {"mesh", "PROJECT NODE [--time T] -o OUT.obj|OUT.csv",
+         "write a mesh node's result as Wavefront OBJ, or every vertex field as CSV", 2, {"--time", "-o"},
+         runMesh},
+        {"spline", "PROJECT NODE [--time T] --from A --to B --samples N",
+         "print N points of a spline node from t = A to t = B as CSV", 2, {"--time", "--from", "--to", "--samples"},
+         runSpline},
         {"embed", "BLOB -o OUT.cpp", "write a blob as C++ source defining zf::builtinProjectBlob() (used by the build)",
          1, {"-o"}, runEmbed},
     };

@@ -1,0 +1,38 @@
+// mesh: a mesh node's result as a file any 3-D viewer opens, or as CSV with every field.
+
+#include <fstream>
+
+#include "mesh/mesh_export.h"
+#include "mesh/mesh_operator.h"
+#include "verbs.h"
+
+namespace zf::zfproj {
+
+int runMesh(const Arguments& args, Io&)
+{
+    const std::string out = args.value("-o");
+    const bool csv = out.size() > 4 && out.compare(out.size() - 4, 4, ".csv") == 0;
+    const bool obj = out.size() > 4 && out.compare(out.size() - 4, 4, ".obj") == 0;
+    if (!csv && !obj)
+        throw UsageError("mesh writes -o OUT.obj or -o OUT.csv");
+
+    const RunningProject running = runProjectAtTime(args);
+    MeshOperator* mesh = asMeshOperator(running.node);
+    if (!mesh)
+        throw ToolError("'" + args.positional[1] + "' names a node of class " +
+                        findType(running.node->getTypeId())->name + ", which is no mesh");
+    mesh->execute();
+
+    std::ofstream file(out, std::ios::binary);
+    if (!file)
+        throw ToolError("cannot write " + out);
+    if (csv)
+        writeMeshCsv(mesh->mesh(), file);
+    else
+        writeMeshObj(mesh->mesh(), file);
+    if (!file.flush())
+        throw ToolError("cannot write " + out);
+    return 0;
+}
+
+} // namespace zf::zfproj
