@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "bitmap/merge.h"
 #include "graph/array_constant.h"
 #include "graph/array_fft.h"
 #include "graph/array_fifo.h"
@@ -59,6 +60,7 @@ const FactoryEntry factoryTable[] = {
     ZF_CLASS(Sum),
     ZF_CLASS(Cube),
     ZF_CLASS(SplineNoise),
+    ZF_CLASS_WITH(Merge, defaultBitmapSize.x, defaultBitmapSize.y),
     ZF_CLASS(ArrayFFT),
     ZF_CLASS(ArrayConstant),
     ZF_CLASS(ArrayFIFO),
