@@ -2,7 +2,13 @@
 
 #include <iterator>
 
+#include "bitmap/adjust_level_2d.h"
+#include "bitmap/blur.h"
+#include "bitmap/displace.h"
 #include "bitmap/merge.h"
+#include "bitmap/normal_map.h"
+#include "bitmap/perlin_noise.h"
+#include "bitmap/transform_2d.h"
 #include "graph/array_constant.h"
 #include "graph/array_fft.h"
 #include "graph/array_fifo.h"
@@ -60,11 +66,14 @@ const FactoryEntry factoryTable[] = {
     ZF_CLASS(Sum),
     ZF_CLASS(Cube),
     ZF_CLASS(SplineNoise),
+    ZF_CLASS_WITH(AdjustLevel2D, 256, 256),
+    ZF_CLASS_WITH(Transform2D, defaultBitmapSize.x, defaultBitmapSize.y),
     ZF_CLASS_WITH(Merge, defaultBitmapSize.x, defaultBitmapSize.y),
     ZF_CLASS(ArrayFFT),
     ZF_CLASS(ArrayConstant),
     ZF_CLASS(ArrayFIFO),
     ZF_CLASS(Clamp),
+    ZF_CLASS_WITH(Blur, 256, 256),
     ZF_CLASS(SwitchFloat),
     ZF_CLASS(SplineCache),
     ZF_CLASS(MeshExplode),
@@ -74,6 +83,9 @@ const FactoryEntry factoryTable[] = {
     ZF_CLASS(SplineTransform),
     ZF_CLASS(MeshCalcTBNSpace),
     ZF_CLASS(Plane),
+    ZF_CLASS_WITH(PerlinNoise, 256, 256),
+    ZF_CLASS_WITH(NormalMap, defaultBitmapSize.x, defaultBitmapSize.y),
+    ZF_CLASS_WITH(Displace, defaultBitmapSize.x, defaultBitmapSize.y),
     ZF_CLASS(SplineSmooth),
     ZF_CLASS(MathInterpolator),
     ZF_CLASS(Threshold),

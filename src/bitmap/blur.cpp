@@ -1,0 +1,70 @@
+#include "bitmap/blur.h"
+
+#include <cmath>
+
+#include "math/scalar.h"
+
+namespace zf {
+
+Blur::Blur(int width, int height)
+    : BitmapOperator(width, height),
+      kernel_(addParameter<IntOperator>("kernel")),
+      direction_(addParameter<IntOperator>("direction")),
+      wrap_(addParameter<IntOperator>("wrap")),
+      radius_(addParameter<IntOperator>("radius")),
+      gain_(addParameter<IntOperator>("gain")),
+      scratch_(width, height)
+{
+}
+
+BlurSettings Blur::readSettings()
+{
+    BlurSettings s;
+    s.kernel = kernel_->getValue();
+    s.direction = direction_->getValue();
+    s.wrap = wrap_->getValue() != 0;
+    // A window narrower than one tap has no weights to divide by.
+    s.radius = clampInt(radius_->getValue(), 0, blurMaximumRadius);
+    s.gain = gain_->getValue();
+    return s;
+}
+
+void Blur::execute()
+{
+    if (!isDirty())
+        return;
+    if (inputs.empty()) {
+        executeBlack();
+        return;
+    }
+    const BlurSettings settings = readSettings();
+    const BitmapOperator* source = pullInput(0);
+    fitImageSize();
+    if (!source) {
+        executeBlack();
+        return;
+    }
+    blurImage(source->getImage(), settings, scratch_, image_);
+    clearDirty();
+}
+
+std::vector<float> blurKernel(int kernel, int radius)
+{
+    const int taps = 2 * radius + 1;
+    std::vector<float> w(static_cast<std::size_t>(taps), 1.0f);
+    if (kernel == BlurTent) {
+        for (int i = 0; i < taps; ++i)
+            w[i] = static_cast<float>(i < radius ? i + 1 : (i == radius ? radius + 1 : 2 * radius - i + 1));
+    } else if (kernel == BlurGaussian && radius > 0) {
+        // Each weight is evaluated in double and stored as a float.
+        const float sigma = static_cast<float>(radius) / 3.0f;
+        const double norm = static_cast<double>(sigma) * std::sqrt(2.0 * static_cast<double>(pi));
+        for (int i = 0; i < taps; ++i) {
+            const double x = i - radius;
+            w[i] = static_cast<float>(std::exp(-(x * x) / (2.0 * sigma * sigma)) / norm);
+        }
+    }
+    return w;
+}
+
+} // namespace zf
