@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"CompileWithoutOutput", {"compile", "@"}, 2, "give the output file with -o"},
                       FailureCase{"EvalWithoutTimes", {"eval", "@", "ramp"}, 2, "give at least one --time"},
                       FailureCase{"EvalBadTime", {"eval", "@", "ramp", "--time", "soon"}, 2,
-                                  "--time takes seconds as a number, not 'soon'"},
+                                  "--time takes a number, not 'soon'"},
                       FailureCase{"EvalUnknownNode", {"eval", "@", "nothing", "--time", "0"}, 1,
                                   "no node is called 'nothing' (give a label or #N with N from 1 to 11)"},
                       FailureCase{"EvalIndexOutOfRange", {"eval", "@", "#12", "--time", "0"}, 1,
