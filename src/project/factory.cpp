@@ -4,10 +4,17 @@
 
 #include "bitmap/adjust_level_2d.h"
 #include "bitmap/blur.h"
+#include "bitmap/canvas.h"
+#include "bitmap/canvas_size.h"
 #include "bitmap/displace.h"
+#include "bitmap/external_bitmap_raw.h"
+#include "bitmap/gradient.h"
 #include "bitmap/merge.h"
 #include "bitmap/normal_map.h"
 #include "bitmap/perlin_noise.h"
+#include "bitmap/radial.h"
+#include "bitmap/rect.h"
+#include "bitmap/text.h"
 #include "bitmap/transform_2d.h"
 #include "graph/array_constant.h"
 #include "graph/array_fft.h"
@@ -73,6 +80,13 @@ const FactoryEntry factoryTable[] = {
     ZF_CLASS(ArrayConstant),
     ZF_CLASS(ArrayFIFO),
     ZF_CLASS(Clamp),
+    ZF_CLASS_WITH(Text, defaultBitmapSize.x, defaultBitmapSize.y),
+    ZF_CLASS_WITH(Canvas, defaultBitmapSize.x, defaultBitmapSize.y),
+    ZF_CLASS_WITH(Rect, defaultBitmapSize.x, defaultBitmapSize.y),
+    ZF_CLASS_WITH(Gradient, defaultBitmapSize.x, defaultBitmapSize.y),
+    ZF_CLASS_WITH(CanvasSize, defaultBitmapSize.x, defaultBitmapSize.y),
+    ZF_CLASS(ExternalBitmapRAW),
+    ZF_CLASS_WITH(Radial, defaultBitmapSize.x, defaultBitmapSize.y),
     ZF_CLASS_WITH(Blur, 256, 256),
     ZF_CLASS(SwitchFloat),
     ZF_CLASS(SplineCache),

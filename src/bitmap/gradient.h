@@ -1,0 +1,40 @@
+#pragma once
+// Gradient: a linear colour ramp from a start point to an end point, on its own or laid over
+// the first input.
+
+#include "bitmap/bitmap_operator.h"
+#include "graph/basic_operator.h"
+
+namespace zf {
+
+struct GradientShape {
+    int mode = 0;          // how the ramp continues beyond its two ends
+    Vector2i startPoint;   // 1/256 of the image
+    Vector2i endPoint;
+    Rgba8 startColor;
+    Rgba8 curve;           // four exponents for the curve tables
+    Rgba8 endColor;
+};
+
+// Draws the ramp composited over `under` (out's size), or over transparent black without it.
+void drawGradient(const GradientShape& shape, const PixelImage* under, PixelImage& out);
+
+class Gradient : public BitmapOperator {
+public:
+    Gradient(int width, int height);
+    int getTypeId() const override { return int(TypeId::Gradient); }
+    void execute() override;
+
+
+private:
+    GradientShape readShape();
+
+    IntOperator* mode_;
+    Vector2IntOperator* startPoint_;
+    Vector2IntOperator* endPoint_;
+    ColorOperator* startColor_;
+    ColorOperator* curve_;
+    ColorOperator* endColor_;
+};
+
+} // namespace zf
