@@ -74,9 +74,9 @@ private:
         n.typeId = classes_[pick(0, static_cast<int>(classes_.size()) - 1)];
         const ClassLayout& layout = *catalog_.layout(n.typeId);
         std::set<int> sizes; // the int32 fields that size a pixel block stay small
-        for (const FieldSpec& spec : layout.fields)
-            if (spec.kind == BlobField::Pixels)
-                sizes.insert({spec.widthField, spec.heightField});
+        for (const LayoutField& entry : layout.fields)
+            if (entry.kind == BlobField::Pixels)
+                sizes.insert({entry.widthField, entry.heightField});
         for (std::size_t i = 0; i < layout.fields.size(); ++i)
             n.fields.push_back(field(layout.fields[i], sizes.count(static_cast<int>(i)) != 0, n));
         for (int c = depth < 3 ? pick(0, 3) : 0; c > 0; --c)
@@ -84,16 +84,16 @@ private:
         return n;
     }
 
-    doc::Field field(const FieldSpec& spec, bool pixelSize, const doc::Node& n)
+    doc::Field field(const LayoutField& entry, bool pixelSize, const doc::Node& n)
     {
         doc::Field f;
-        switch (spec.kind) {
+        switch (entry.kind) {
         case BlobField::Parameter:
         case BlobField::OwnValue:
             f.mode = static_cast<std::uint8_t>(pick(0, 2));
-            for (std::size_t i = 0; f.mode == ModeConstant && i < spec.shape.componentCount(); ++i)
-                f.numbers.push_back(number(spec.shape.number));
-            for (std::size_t i = 0; f.mode == ModeAnimated && i < spec.shape.componentCount(); ++i)
+            for (std::size_t i = 0; f.mode == ModeConstant && i < entry.shape.componentCount(); ++i)
+                f.numbers.push_back(number(entry.shape.number));
+            for (std::size_t i = 0; f.mode == ModeAnimated && i < entry.shape.componentCount(); ++i)
                 f.curves.push_back(curve());
             break;
         case BlobField::Int32:
@@ -104,7 +104,7 @@ private:
                 f.text += static_cast<char>(pick(1, 255));
             break;
         case BlobField::Pixels:
-            for (int i = n.fields[spec.widthField].numbers[0] * n.fields[spec.heightField].numbers[0] * 4; i > 0; --i)
+            for (int i = n.fields[entry.widthField].numbers[0] * n.fields[entry.heightField].numbers[0] * 4; i > 0; --i)
                 f.pixels.push_back(static_cast<std::uint8_t>(chance(4) ? 0 : pick(0, 255)));
             break;
         }

@@ -85,19 +85,19 @@ private:
                                            ") is not supported: this build lacks that class");
             BlobReader::failAt(at, "unknown type id " + std::to_string(node.typeId));
         }
-        for (const FieldSpec& spec : layout->fields)
-            node.fields.push_back(readField(spec, node, *layout));
+        for (const LayoutField& entry : layout->fields)
+            node.fields.push_back(readField(entry, node, *layout));
         node.children = readNodeList(depth + 1);
         return node;
     }
 
-    doc::Field readField(const FieldSpec& spec, const doc::Node& node, const ClassLayout& layout)
+    doc::Field readField(const LayoutField& entry, const doc::Node& node, const ClassLayout& layout)
     {
         doc::Field field;
-        switch (spec.kind) {
+        switch (entry.kind) {
         case BlobField::Parameter:
         case BlobField::OwnValue:
-            readParameter(field, spec, layout);
+            readParameter(field, entry, layout);
             break;
         case BlobField::Int32:
             field.numbers.push_back(in_.readInt32());
@@ -106,20 +106,20 @@ private:
             field.text = in_.readString();
             break;
         case BlobField::Pixels:
-            readPixels(field, node.fields[spec.widthField].numbers[0], node.fields[spec.heightField].numbers[0]);
+            readPixels(field, node.fields[entry.widthField].numbers[0], node.fields[entry.heightField].numbers[0]);
             break;
         }
         return field;
     }
 
-    void readParameter(doc::Field& field, const FieldSpec& spec, const ClassLayout& layout)
+    void readParameter(doc::Field& field, const LayoutField& entry, const ClassLayout& layout)
     {
         const std::size_t at = in_.position();
         field.mode = in_.readByte();
-        const std::size_t components = spec.shape.componentCount();
+        const std::size_t components = entry.shape.componentCount();
         if (field.mode == ModeConstant) {
             for (std::size_t i = 0; i < components; ++i)
-                field.numbers.push_back(readNumber(spec.shape.number));
+                field.numbers.push_back(readNumber(entry.shape.number));
         } else if (field.mode == ModeAnimated) {
             for (std::size_t i = 0; i < components; ++i)
                 field.curves.push_back(readCurve());
@@ -127,7 +127,7 @@ private:
             field.link.offset = in_.position();
             field.link.index = in_.readInt32();
         } else {
-            BlobReader::failAt(at, "'" + spec.name + "' of " + layout.name + " has mode " +
+            BlobReader::failAt(at, "'" + entry.name + "' of " + layout.name + " has mode " +
                                        std::to_string(field.mode) +
                                        "; a source can only say constant (0), curve (1) or link (2)");
         }

@@ -73,45 +73,45 @@ private:
         writeNodeList(node.children);
     }
 
-    void writeField(const FieldSpec& spec, const doc::Field& field, const doc::Node& node)
+    void writeField(const LayoutField& entry, const doc::Field& field, const doc::Node& node)
     {
-        switch (spec.kind) {
+        switch (entry.kind) {
         case BlobField::Parameter:
         case BlobField::OwnValue:
-            writeParameter(spec, field);
+            writeParameter(entry, field);
             break;
         case BlobField::Int32:
-            expectCount(field.numbers.size(), 1, spec);
+            expectCount(field.numbers.size(), 1, entry);
             w_.int32(field.numbers[0]);
             break;
         case BlobField::String:
             if (field.text.find('\0') != std::string::npos)
-                throw std::logic_error("the string '" + spec.name + "' holds a zero byte");
+                throw std::logic_error("the string '" + entry.name + "' holds a zero byte");
             w_.string(field.text);
             break;
         case BlobField::Pixels:
-            expectCount(field.pixels.size(), pixelBytes(node, spec), spec);
+            expectCount(field.pixels.size(), pixelBytes(node, entry), entry);
             w_.append(field.pixels);
             break;
         }
     }
 
-    static std::size_t pixelBytes(const doc::Node& node, const FieldSpec& spec)
+    static std::size_t pixelBytes(const doc::Node& node, const LayoutField& entry)
     {
-        const std::int32_t width = node.fields.at(spec.widthField).numbers.at(0);
-        const std::int32_t height = node.fields.at(spec.heightField).numbers.at(0);
+        const std::int32_t width = node.fields.at(entry.widthField).numbers.at(0);
+        const std::int32_t height = node.fields.at(entry.heightField).numbers.at(0);
         return width < 0 || height < 0 ? 0 : std::size_t(width) * std::size_t(height) * 4;
     }
 
-    void writeParameter(const FieldSpec& spec, const doc::Field& field)
+    void writeParameter(const LayoutField& entry, const doc::Field& field)
     {
         w_.byte(field.mode);
         if (field.mode == ModeConstant) {
-            expectCount(field.numbers.size(), spec.shape.componentCount(), spec);
+            expectCount(field.numbers.size(), entry.shape.componentCount(), entry);
             for (std::int32_t n : field.numbers)
-                writeNumber(spec.shape.number, n);
+                writeNumber(entry.shape.number, n);
         } else if (field.mode == ModeAnimated) {
-            expectCount(field.curves.size(), spec.shape.componentCount(), spec);
+            expectCount(field.curves.size(), entry.shape.componentCount(), entry);
             for (const doc::Curve& curve : field.curves)
                 writeCurve(curve);
         } else if (field.mode == ModeLinked) {
@@ -175,10 +175,10 @@ private:
         }
     }
 
-    static void expectCount(std::size_t have, std::size_t want, const FieldSpec& spec)
+    static void expectCount(std::size_t have, std::size_t want, const LayoutField& entry)
     {
         if (have != want)
-            throw std::logic_error("'" + spec.name + "' has " + std::to_string(have) +
+            throw std::logic_error("'" + entry.name + "' has " + std::to_string(have) +
                                    " values where its class wants " + std::to_string(want));
     }
 

@@ -54,14 +54,14 @@ ValueShape ownValueShape()
 // The pixel block is sized by the last two int32 fields before it: width, then height.
 void findPixelSize(ClassLayout& layout, std::size_t pixels)
 {
-    FieldSpec& spec = layout.fields[pixels];
+    LayoutField& entry = layout.fields[pixels];
     for (std::size_t i = pixels; i-- > 0;) {
         if (layout.fields[i].kind != BlobField::Int32)
             continue;
-        if (spec.heightField < 0)
-            spec.heightField = static_cast<int>(i);
+        if (entry.heightField < 0)
+            entry.heightField = static_cast<int>(i);
         else {
-            spec.widthField = static_cast<int>(i);
+            entry.widthField = static_cast<int>(i);
             return;
         }
     }
@@ -75,17 +75,17 @@ std::unique_ptr<ClassLayout> learnLayout(const Operator& op, int typeId)
     layout->name = className(typeId);
     std::size_t nextParameter = 0;
     for (const BlobField& field : op.blobLayout()) {
-        FieldSpec spec;
-        spec.kind = field.kind;
-        spec.name = field.name;
+        LayoutField entry;
+        entry.kind = field.kind;
+        entry.name = field.name;
         if (field.kind == BlobField::Parameter) {
             if (nextParameter >= op.parameterCount())
                 throw std::logic_error(layout->name + " lists more parameter fields than it has parameters");
-            spec.shape = shapeOf(*op.parameter(nextParameter++), layout->name, spec.name);
+            entry.shape = shapeOf(*op.parameter(nextParameter++), layout->name, entry.name);
         } else if (field.kind == BlobField::OwnValue) {
-            spec.shape = ownValueShape();
+            entry.shape = ownValueShape();
         }
-        layout->fields.push_back(std::move(spec));
+        layout->fields.push_back(std::move(entry));
         if (field.kind == BlobField::Pixels)
             findPixelSize(*layout, layout->fields.size() - 1);
     }
@@ -105,7 +105,7 @@ int ClassLayout::findField(std::string_view fieldName) const
 std::string ClassLayout::fieldList() const
 {
     std::string text;
-    for (const FieldSpec& f : fields)
+    for (const LayoutField& f : fields)
         text += (text.empty() ? "" : ", ") + f.name;
     return text.empty() ? "none" : text;
 }

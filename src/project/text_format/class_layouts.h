@@ -32,7 +32,7 @@ struct ValueShape {
     bool isScalar() const { return componentNames.empty(); }
 };
 
-struct FieldSpec {
+struct LayoutField {
     BlobField::Kind kind = BlobField::Parameter;
     std::string name;
     ValueShape shape;         // Parameter and OwnValue
@@ -43,7 +43,7 @@ struct FieldSpec {
 struct ClassLayout {
     int typeId = 0;
     std::string name;
-    std::vector<FieldSpec> fields;
+    std::vector<LayoutField> fields;
 
     // The index of the field with that name, or -1.
     int findField(std::string_view fieldName) const;

@@ -156,8 +156,8 @@ private:
 
     void parseNodeBody(const SourceLine& header, doc::Node& node, const ClassLayout& layout, int depth)
     {
-        for (const FieldSpec& spec : layout.fields)
-            node.fields.push_back(defaultField(spec));
+        for (const LayoutField& entry : layout.fields)
+            node.fields.push_back(defaultField(entry));
         std::vector<bool> written(layout.fields.size(), false);
         std::vector<bool> partial(layout.fields.size(), false); // read with problems already reported
         for (std::size_t i : header.children) {
@@ -181,12 +181,12 @@ private:
         guarded([&] { sizePixels(node, layout, written, partial); });
     }
 
-    static doc::Field defaultField(const FieldSpec& spec)
+    static doc::Field defaultField(const LayoutField& entry)
     {
         doc::Field field;
-        if (spec.kind == BlobField::Parameter || spec.kind == BlobField::OwnValue)
-            field.numbers.assign(spec.shape.componentCount(), 0);
-        else if (spec.kind == BlobField::Int32)
+        if (entry.kind == BlobField::Parameter || entry.kind == BlobField::OwnValue)
+            field.numbers.assign(entry.shape.componentCount(), 0);
+        else if (entry.kind == BlobField::Int32)
             field.numbers.push_back(0);
         return field;
     }
@@ -213,11 +213,11 @@ private:
                            const std::vector<bool>& partial)
     {
         for (std::size_t i = 0; i < layout.fields.size(); ++i) {
-            const FieldSpec& spec = layout.fields[i];
-            if (spec.kind != BlobField::Pixels || partial[i])
+            const LayoutField& entry = layout.fields[i];
+            if (entry.kind != BlobField::Pixels || partial[i])
                 continue;
-            const doc::Field& width = node.fields[spec.widthField];
-            const doc::Field& height = node.fields[spec.heightField];
+            const doc::Field& width = node.fields[entry.widthField];
+            const doc::Field& height = node.fields[entry.heightField];
             const SourcePos pos = written[i] ? node.fields[i].pos : node.pos;
             if (width.numbers[0] < 0 || height.numbers[0] < 0)
                 failAt(pos, "a picture of " + std::to_string(width.numbers[0]) + " x " +
@@ -229,7 +229,7 @@ private:
             if (!written[i])
                 node.fields[i].pixels.assign(static_cast<std::size_t>(bytes), 0);
             else if (node.fields[i].pixels.size() != bytes)
-                failAt(pos, "'" + spec.name + "' holds " + std::to_string(node.fields[i].pixels.size()) +
+                failAt(pos, "'" + entry.name + "' holds " + std::to_string(node.fields[i].pixels.size()) +
                                 " bytes, but " + std::to_string(width.numbers[0]) + " x " +
                                 std::to_string(height.numbers[0]) + " pixels take " + std::to_string(bytes));
         }

@@ -37,12 +37,12 @@ std::string quoted(const std::string& text)
     return out + "\"";
 }
 
-bool isDefault(const FieldSpec& spec, const doc::Field& field)
+bool isDefault(const LayoutField& entry, const doc::Field& field)
 {
     const auto zero = [](const auto& values) {
         return std::all_of(values.begin(), values.end(), [](auto n) { return n == 0; });
     };
-    switch (spec.kind) {
+    switch (entry.kind) {
     case BlobField::Parameter:
     case BlobField::OwnValue:
     case BlobField::Int32:
@@ -111,13 +111,13 @@ private:
             printNode(child, depth + 1);
     }
 
-    void printField(const FieldSpec& spec, const doc::Field& field, int depth)
+    void printField(const LayoutField& entry, const doc::Field& field, int depth)
     {
-        const std::string head = spec.name + " = ";
-        switch (spec.kind) {
+        const std::string head = entry.name + " = ";
+        switch (entry.kind) {
         case BlobField::Parameter:
         case BlobField::OwnValue:
-            printParameter(spec, field, depth);
+            printParameter(entry, field, depth);
             break;
         case BlobField::Int32:
             line(depth, head + std::to_string(field.numbers[0]));
@@ -132,10 +132,10 @@ private:
         }
     }
 
-    void printParameter(const FieldSpec& spec, const doc::Field& field, int depth)
+    void printParameter(const LayoutField& entry, const doc::Field& field, int depth)
     {
-        const ValueShape& shape = spec.shape;
-        const std::string head = spec.name + " = ";
+        const ValueShape& shape = entry.shape;
+        const std::string head = entry.name + " = ";
         if (field.mode == ModeLinked) {
             line(depth, head + "link " + field.link.label);
         } else if (field.mode == ModeAnimated && shape.isScalar()) {

@@ -42,8 +42,8 @@ std::int32_t parseNumber(TokenCursor& cursor, NumberKind kind, const std::string
 
 class ValueParser {
 public:
-    ValueParser(const SourceText& source, const FieldSpec& spec, const ClassLayout& layout, Diagnostics& diagnostics)
-        : source_(source), spec_(spec), layout_(layout), diagnostics_(diagnostics)
+    ValueParser(const SourceText& source, const LayoutField& entry, const ClassLayout& layout, Diagnostics& diagnostics)
+        : source_(source), spec_(entry), layout_(layout), diagnostics_(diagnostics)
     {
     }
 
@@ -277,19 +277,19 @@ private:
     }
 
     const SourceText& source_;
-    const FieldSpec& spec_;
+    const LayoutField& spec_;
     const ClassLayout& layout_;
     Diagnostics& diagnostics_;
 };
 
 } // namespace
 
-std::string describeField(const FieldSpec& spec)
+std::string describeField(const LayoutField& entry)
 {
-    switch (spec.kind) {
+    switch (entry.kind) {
     case BlobField::Parameter:
     case BlobField::OwnValue:
-        return describeShape(spec.shape) + ", 'curve" + (spec.shape.isScalar() ? "" : "s") + "' or 'link LABEL'";
+        return describeShape(entry.shape) + ", 'curve" + (entry.shape.isScalar() ? "" : "s") + "' or 'link LABEL'";
     case BlobField::Int32:
         return "an integer";
     case BlobField::String:
@@ -300,10 +300,10 @@ std::string describeField(const FieldSpec& spec)
     return "";
 }
 
-doc::Field parseFieldValue(TokenCursor& cursor, const SourceText& source, const FieldSpec& spec,
+doc::Field parseFieldValue(TokenCursor& cursor, const SourceText& source, const LayoutField& entry,
                            const ClassLayout& layout, Diagnostics& diagnostics)
 {
-    return ValueParser(source, spec, layout, diagnostics).parse(cursor);
+    return ValueParser(source, entry, layout, diagnostics).parse(cursor);
 }
 
 } // namespace zf

@@ -10,10 +10,10 @@ namespace zf {
 
 // Throws a LineFailure when the field line is wrong; problems in the lines under it (curve
 // keys, pixel rows) are added to `diagnostics` one by one.
-doc::Field parseFieldValue(TokenCursor& cursor, const SourceText& source, const FieldSpec& spec,
+doc::Field parseFieldValue(TokenCursor& cursor, const SourceText& source, const LayoutField& entry,
                            const ClassLayout& layout, Diagnostics& diagnostics);
 
 // What a field takes, for messages: "an integer", "a colour #rrggbbaa", ...
-std::string describeField(const FieldSpec& spec);
+std::string describeField(const LayoutField& entry);
 
 } // namespace zf
