@@ -32,10 +32,12 @@ BitmapOperator* BitmapOperator::pullInput(std::size_t i)
 {
     if (i >= inputs.size())
         return nullptr;
-    auto* input = dynamic_cast<BitmapOperator*>(inputs[i]);
+    BitmapOperator* input = asBitmapOperator(inputs[i]);
     if (input && input->isDirty())
         input->execute();
     return input;
 }
+
+BitmapOperator* asBitmapOperator(Operator* op) { return dynamic_cast<BitmapOperator*>(op); }
 
 } // namespace zf

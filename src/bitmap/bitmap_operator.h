@@ -32,4 +32,7 @@ protected:
     PixelImage image_;
 };
 
+// The operator as a bitmap operator, or nullptr when it is of another family.
+BitmapOperator* asBitmapOperator(Operator* op);
+
 } // namespace zf

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bitmap/png_file.h"
 #include "compiler_fixture.h"
 #include "project/demo_context.h"
 #include "zfproj.h"
@@ -239,6 +240,39 @@ TEST_F(ZfprojTest, MeshAndSplineVerbsWriteTheNodesResults)
     EXPECT_EQ(run({"mesh", path("shapes.zfp"), "path", "-o", path("x.obj")}).status, 1) << "a spline is no mesh";
     EXPECT_EQ(run({"spline", path("shapes.zfp"), "floor", "--from", "0", "--to", "1", "--samples", "2"}).status, 1);
     EXPECT_EQ(run({"mesh", path("shapes.zfp"), "floor", "-o", path("floor.png")}).status, 2);
+}
+
+TEST_F(ZfprojTest, BitmapVerbWritesPngAndRawBytesRowZeroFirst)
+{
+    // A 3 x 2 canvas with the top-left pixel's rectangle over it in another colour: the
+    // first row differs from the second, and the first pixel from the second.
+    write("texture.zfp", test::projectSource("  spot: Rect\n"
+                                             "    size = (128, 128)\n"
+                                             "    color = #ff000080\n"
+                                             "    Canvas\n"
+                                             "      width = 3\n"
+                                             "      height = 2\n"
+                                             "      color = #102030ff\n"
+                                             "  level: FloatOperator\n"));
+
+    const Result raw = run({"bitmap", path("texture.zfp"), "spot", "--time", "0", "-o", path("spot.rgba")});
+    ASSERT_EQ(raw.status, 0) << raw.err;
+    EXPECT_EQ(raw.out, "3 2\n");
+    const std::string bytes = read("spot.rgba");
+    ASSERT_EQ(bytes.size(), 3u * 2u * 4u);
+
+    ASSERT_EQ(run({"bitmap", path("texture.zfp"), "spot", "-o", path("spot.png")}).status, 0);
+    const PixelImage png = readPng(path("spot.png"));
+    ASSERT_EQ(png.size(), (Vector2i{3, 2}));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(png.pixels()), bytes.size()), bytes)
+        << "the PNG holds the same bytes in the same order";
+    EXPECT_NE(png.at(0, 0), png.at(1, 0));
+    EXPECT_EQ(png.at(1, 0), png.at(0, 1));
+    EXPECT_EQ(png.at(2, 1), (Rgba8{0x10, 0x20, 0x30, 0xff})) << "opaque pixels outside the rectangle keep their colour";
+
+    EXPECT_EQ(run({"bitmap", path("texture.zfp"), "level", "-o", path("x.png")}).status, 1) << "a float is no bitmap";
+    EXPECT_EQ(run({"bitmap", path("texture.zfp"), "spot", "-o", path("spot.jpg")}).status, 2);
+    EXPECT_EQ(run({"bitmap", path("texture.zfp"), "spot", "-o", path("no/such/dir/spot.png")}).status, 1);
 }
 
 struct FailureCase {

@@ -15,5 +15,6 @@ int runDot(const Arguments& args, Io& io);
 int runEval(const Arguments& args, Io& io);
 int runMesh(const Arguments& args, Io& io);
 int runSpline(const Arguments& args, Io& io);
+int runBitmap(const Arguments& args, Io& io);
 
 } // namespace zf::zfproj

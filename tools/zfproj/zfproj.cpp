@@ -39,6 +39,10 @@ const std::vector<Verb>& verbs()
         {"spline", "PROJECT NODE [--time T] --from A --to B --samples N",
          "print N points of a spline node from t = A to t = B as CSV", 2, {"--time", "--from", "--to", "--samples"},
          runSpline},
+        {"bitmap", "PROJECT NODE [--time T] -o OUT.png|OUT.rgba",
+         "write a bitmap node's image as PNG, or as raw bytes (row 0 first, red, green, blue, alpha) "
+         "and print its width and height",
+         2, {"--time", "-o"}, runBitmap},
         {"embed", "BLOB -o OUT.cpp", "write a blob as C++ source defining zf::builtinProjectBlob() (used by the build)",
          1, {"-o"}, runEmbed},
     };

@@ -1,0 +1,54 @@
+#include "bitmap/png_file.h"
+
+#include <png.h>
+
+#include <cstring>
+
+namespace zf {
+
+namespace {
+
+static_assert(sizeof(Rgba8) == 4, "PNG rows are written straight from the pixels");
+
+png_image describe(int width, int height)
+{
+    png_image description;
+    std::memset(&description, 0, sizeof description);
+    description.version = PNG_IMAGE_VERSION;
+    description.width = static_cast<png_uint_32>(width);
+    description.height = static_cast<png_uint_32>(height);
+    description.format = PNG_FORMAT_RGBA;
+    return description;
+}
+
+} // namespace
+
+void writePng(const PixelImage& image, const std::string& path)
+{
+    if (image.empty())
+        throw PngError(path + ": an image of " + std::to_string(image.width()) + " x " +
+                       std::to_string(image.height()) + " pixels cannot be written as PNG");
+    png_image description = describe(image.width(), image.height());
+    if (!png_image_write_to_file(&description, path.c_str(), 0, image.pixels(), 0, nullptr)) {
+        const std::string message = description.message;
+        png_image_free(&description);
+        throw PngError(path + ": cannot write PNG: " + message);
+    }
+}
+
+PixelImage readPng(const std::string& path)
+{
+    png_image description = describe(0, 0);
+    if (!png_image_begin_read_from_file(&description, path.c_str()))
+        throw PngError(path + ": cannot read PNG: " + description.message);
+    description.format = PNG_FORMAT_RGBA;
+    PixelImage image(static_cast<int>(description.width), static_cast<int>(description.height));
+    if (image.empty() || !png_image_finish_read(&description, nullptr, image.pixels(), 0, nullptr)) {
+        const std::string message = description.message;
+        png_image_free(&description);
+        throw PngError(path + ": cannot read PNG: " + message);
+    }
+    return image;
+}
+
+} // namespace zf
