@@ -23,8 +23,11 @@ configure: $(BUILD)/build.ninja
 build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The GL tests draw on a virtual X display of their own, so they run the same on a desktop,
+# a server and CI; sound goes nowhere.
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x1024x24" \
+		ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 run: build
 	@if [ -x $(BUILD)/zentrofalk ]; then \

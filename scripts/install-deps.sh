@@ -9,6 +9,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     libfreetype-dev libfontconfig-dev fonts-liberation2 libpng-dev
+    libsdl2-dev libepoxy-dev libgl-dev libgl1-mesa-dri libglu1-mesa-dev xvfb xauth
     "$@"
 )
 

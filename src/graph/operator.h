@@ -49,6 +49,8 @@ public:
     virtual bool isDirty() const { return dirty_; }
     // True for operators the frame loop can draw to the screen.
     virtual bool isRenderable() const { return false; }
+    // Draws the operator's picture into the bound destination; only renderable ones draw.
+    virtual void drawToScreen() {}
     // Counter + 1, dirty, then invalidate every output in order. No deduplication: an
     // operator reached along k paths is invalidated k times.
     virtual void invalidate();

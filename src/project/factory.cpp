@@ -39,6 +39,10 @@
 #include "mesh/plane.h"
 #include "mesh/torus.h"
 #include "spline/spline_add.h"
+#include "render/bitmap_to_render.h"
+#include "render/layer_2d.h"
+#include "render/render_merge.h"
+#include "render/render_target.h"
 #include "spline/spline_cache.h"
 #include "spline/spline_line.h"
 #include "spline/spline_noise.h"
@@ -106,6 +110,10 @@ const FactoryEntry factoryTable[] = {
     ZF_CLASS(ArrayInterpolationTrigger),
     ZF_CLASS(SplineAdd),
     ZF_CLASS(SplineLine),
+    ZF_CLASS(Layer2D),
+    ZF_CLASS(BitmapToRender),
+    ZF_CLASS(RenderTarget),
+    ZF_CLASS(RenderMerge),
 };
 
 #undef ZF_CLASS

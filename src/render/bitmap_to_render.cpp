@@ -1,0 +1,61 @@
+#include "render/bitmap_to_render.h"
+
+#include <cstring>
+#include <vector>
+
+#include "bitmap/bitmap_operator.h"
+
+namespace zf {
+
+BitmapToRender::BitmapToRender()
+{
+    magFilter_ = addParameter<IntOperator>("magFilter");
+    useMipmaps_ = addParameter<IntOperator>("useMipmaps");
+    minFilter_ = addParameter<IntOperator>("minFilter");
+}
+
+void BitmapToRender::execute()
+{
+    BitmapOperator* bitmap = inputs.empty() ? nullptr : asBitmapOperator(inputs[0]);
+    if (!bitmap) {
+        // Stays dirty: an input connected later is uploaded at the next execute.
+        glDeleteTextures(1, &texture_);
+        texture_ = 0;
+        storedSize = {0, 0};
+        return;
+    }
+    if (bitmap->isDirty())
+        bitmap->execute();
+    if (isDirty())
+        upload(bitmap->getImage());
+    clearDirty();
+}
+
+// OpenGL's first row is the bottom one and the image's row 0 is its top, so the rows go up
+// in reverse order.
+void BitmapToRender::upload(const PixelImage& image)
+{
+    if (texture_ == 0)
+        glGenTextures(1, &texture_);
+    storedSize = image.size();
+    const int width = image.width(), height = image.height();
+    std::vector<Rgba8> flipped(image.pixelCount());
+    const std::size_t rowBytes = sizeof(Rgba8) * static_cast<std::size_t>(std::max(width, 0));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(flipped.data() + static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width),
+                    image.row(y), rowBytes);
+
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter_->getValue());
+    if (useMipmaps_->getValue() != 0) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter_->getValue());
+        if (!flipped.empty())
+            gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, magFilter_->getValue());
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 flipped.empty() ? nullptr : flipped.data());
+}
+
+} // namespace zf

@@ -1,0 +1,106 @@
+#include "render/frame.h"
+
+#include <cstring>
+#include <vector>
+
+#include "graph/operator.h"
+#include "project/demo_context.h"
+#include "render/active_render_target.h"
+#include "render/gl.h"
+
+namespace zf {
+
+void setInitialFrameState()
+{
+    glClearColor(0, 0, 0, 0);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_MULTISAMPLE);
+}
+
+void drawFrame(float t)
+{
+    DemoContext& context = DemoContext::instance();
+    context.setTime(t);
+    glEnable(GL_NORMALIZE);
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
+    for (const Clip* clip : context.activeClipsAt(t)) {
+        glPushAttrib(GL_LIGHTING_BIT);
+        clip->update(t);
+        if (clip->root->isRenderable())
+            clip->root->drawToScreen();
+        glPopAttrib();
+    }
+    bindScreenFramebuffer();
+}
+
+namespace {
+
+// A framebuffer with colour and depth renderbuffers, bound while it exists.
+class OffscreenFramebuffer {
+public:
+    explicit OffscreenFramebuffer(Vector2i size)
+    {
+        glGenRenderbuffersEXT(2, renderbuffers_);
+        glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, renderbuffers_[0]);
+        glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_RGBA8, size.x, size.y);
+        glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, renderbuffers_[1]);
+        glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, size.x, size.y);
+        glGenFramebuffersEXT(1, &framebuffer_);
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer_);
+        glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT, renderbuffers_[0]);
+        glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, renderbuffers_[1]);
+    }
+    ~OffscreenFramebuffer()
+    {
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+        glDeleteFramebuffersEXT(1, &framebuffer_);
+        glDeleteRenderbuffersEXT(2, renderbuffers_);
+    }
+    OffscreenFramebuffer(const OffscreenFramebuffer&) = delete;
+    OffscreenFramebuffer& operator=(const OffscreenFramebuffer&) = delete;
+
+    GLuint name() const { return framebuffer_; }
+
+private:
+    GLuint framebuffer_ = 0;
+    GLuint renderbuffers_[2] = {0, 0};
+};
+
+} // namespace
+
+PixelImage renderFrameToImage(float t, Vector2i size)
+{
+    PixelImage image(size.x, size.y);
+    if (image.empty())
+        return image;
+    const GLuint previousScreen = screenFramebuffer();
+    DemoContext& context = DemoContext::instance();
+    const Vector2i previousResolution{context.width(), context.height()};
+    {
+        OffscreenFramebuffer target(size);
+        setScreenFramebuffer(target.name());
+        context.setResolution(size.x, size.y);
+        glViewport(0, 0, size.x, size.y);
+        setInitialFrameState();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        drawFrame(t);
+
+        // GL hands the rows over bottom first.
+        std::vector<Rgba8> rows(image.pixelCount());
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target.name());
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        for (int y = 0; y < size.y; ++y)
+            std::memcpy(image.row(y), rows.data() + static_cast<std::size_t>(size.y - 1 - y) * static_cast<std::size_t>(size.x),
+                        sizeof(Rgba8) * static_cast<std::size_t>(size.x));
+    }
+    setScreenFramebuffer(previousScreen);
+    context.setResolution(previousResolution.x, previousResolution.y);
+    bindScreenFramebuffer();
+    return image;
+}
+
+} // namespace zf

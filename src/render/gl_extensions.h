@@ -1,0 +1,19 @@
+#pragma once
+// Whether the GL names an extension, as a whole word of its space-separated list.
+
+#include <string_view>
+
+namespace zf {
+
+// True when `name` is one of the words of `list`: "GL_ARB_multisample" is found in
+// "GL_ARB_multitexture GL_ARB_multisample GL_EXT_bgra" but not in "GL_ARB_multisample_extra".
+bool extensionInList(std::string_view list, std::string_view name);
+
+// The test against the current context's GL_EXTENSIONS string; false without one.
+bool extensionSupported(std::string_view name);
+
+// What the render code needs of the GL and the current context lacks, as one line naming
+// each missing piece; empty when everything is there.
+std::string_view missingGlRequirements();
+
+} // namespace zf

@@ -1,0 +1,43 @@
+#pragma once
+// What every GPU effect shares: building a fragment program, setting its uniforms by name,
+// and the quad that covers the whole destination.
+
+#include <string>
+#include <vector>
+
+#include "render/gl.h"
+
+namespace zf {
+
+class FloatOperator;
+class Vector2FloatOperator;
+class Vector4FloatOperator;
+
+// A fragment shader linked on its own into a program: vertices pass through the fixed
+// function stage, so the shader reads gl_TexCoord[0] as the fullscreen quad sets it.
+struct FragmentProgram {
+    GLuint shader = 0;
+    GLuint program = 0;
+    bool failed = false; // compile or link failed; reported once, and nothing is drawn with it
+
+    bool needsBuild() const { return program == 0 && !failed; }
+    bool usable() const { return program != 0; }
+};
+
+// Compiles `sources` as one fragment shader (the strings are joined as they are: programs
+// kept line by line pass one string per line without line ends) and links it. A failure is
+// reported once on stderr with the driver's log, naming `owner`; the program then stays 0.
+void buildFragmentProgram(FragmentProgram& program, const std::vector<const char*>& sources, const std::string& owner);
+
+// Set on the program in use, the location looked up by name at every call.
+void setUniformInt(GLuint program, const char* name, int value);
+void setUniformFloat(GLuint program, const char* name, FloatOperator* value);
+void setUniformVec4(GLuint program, const char* name, const float* values);
+void setUniformVec2Param(GLuint program, const char* name, Vector2FloatOperator* value);
+void setUniformVec4Param(GLuint program, const char* name, Vector4FloatOperator* value);
+
+// Texture (0, 0) to (1, 1) over positions (-1, -1) to (1, 1), one GL_QUADS primitive: with
+// identity matrices and a -1..1 orthographic projection it covers the whole destination.
+void drawFullscreenQuad();
+
+} // namespace zf

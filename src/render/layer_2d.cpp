@@ -1,0 +1,120 @@
+#include "render/layer_2d.h"
+
+#include "project/demo_context.h"
+#include "render/active_render_target.h"
+
+namespace zf {
+
+Layer2D::Layer2D()
+{
+    position_ = addParameter<Vector2FloatOperator>("position");
+    pivot_ = addParameter<Vector2FloatOperator>("pivot");
+    size_ = addParameter<Vector2FloatOperator>("size");
+    angle_ = addParameter<FloatOperator>("angle");
+    tint_ = addParameter<ColorOperator>("tint");
+    srcColorFactor_ = addParameter<IntOperator>("srcColorFactor");
+    srcAlphaFactor_ = addParameter<IntOperator>("srcAlphaFactor");
+    dstColorFactor_ = addParameter<IntOperator>("dstColorFactor");
+    dstAlphaFactor_ = addParameter<IntOperator>("dstAlphaFactor");
+    fitWidth_ = addParameter<IntOperator>("fitWidth");
+    extra_ = addParameter<IntOperator>("extra");
+}
+
+void Layer2D::execute()
+{
+    if (!inputs.empty())
+        inputs[0]->execute();
+}
+
+bool placeLayer(const LayerPlacement& p, LayerRect& rect)
+{
+    const int W = p.destination.x, H = p.destination.y;
+    if (W <= 0 || H <= 0 || p.input.x <= 0 || p.input.y <= 0)
+        return false;
+    const float aspect = static_cast<float>(p.input.x) / static_cast<float>(p.input.y);
+    const int base = p.fitWidth ? W : static_cast<int>(static_cast<float>(H) * aspect);
+    const int layerW = static_cast<int>(static_cast<float>(base) * p.size.x);
+    const int layerH = static_cast<int>(static_cast<float>(H) * p.size.y);
+
+    rect.left = static_cast<float>((W - layerW) / 2) / static_cast<float>(W);
+    rect.right = 1.0f - rect.left;
+    rect.bottom = static_cast<float>((H - layerH) / 2) / static_cast<float>(H);
+    rect.top = 1.0f - rect.bottom;
+
+    const float dx = p.position.x - p.pivot.x * static_cast<float>(layerW) / static_cast<float>(W);
+    const float dy = p.position.y - p.pivot.y * static_cast<float>(layerH) / static_cast<float>(H);
+    rect.left += dx;
+    rect.right += dx;
+    rect.bottom += dy;
+    rect.top += dy;
+    return true;
+}
+
+void Layer2D::drawToScreen()
+{
+    execute();
+    if (inputs.size() != 1)
+        return;
+    RenderOperator* input = renderInput(0);
+    if (!input)
+        return;
+    const GLuint texture = input->getTexture();
+
+    // Drawn straight onto the screen, with no target active, the destination is the output.
+    Vector2i destination = ActiveRenderTarget::instance().activeSize();
+    if (!ActiveRenderTarget::instance().active())
+        destination = {DemoContext::instance().width(), DemoContext::instance().height()};
+    const Vector2 position = position_->get();
+    LayerRect rect;
+    if (!placeLayer({destination, input->getSize(), position, pivot_->get(), size_->get(), fitWidth_->getValue() != 0},
+                    rect))
+        return;
+
+    ActiveRenderTarget::instance().bindActive();
+    glPushAttrib(0xFFFFF);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluOrtho2D(-0.5, 0.5, -0.5, 0.5);
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef(position.x, position.y, 0);
+    glRotatef(angle_->getValue(), 0, 0, 1);
+    glTranslatef(-position.x, -position.y, 0);
+
+    glDisable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(static_cast<GLenum>(srcColorFactor_->getValue()), static_cast<GLenum>(dstColorFactor_->getValue()),
+                        static_cast<GLenum>(srcAlphaFactor_->getValue()), static_cast<GLenum>(dstAlphaFactor_->getValue()));
+    const std::array<std::uint8_t, 4> tint = tint_->getColor();
+    glColor4f(tint[0] / 255.0f, tint[1] / 255.0f, tint[2] / 255.0f, tint[3] / 255.0f);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(rect.left - 0.5f, rect.bottom - 0.5f);
+    glTexCoord2f(1, 0);
+    glVertex2f(rect.right - 0.5f, rect.bottom - 0.5f);
+    glTexCoord2f(1, 1);
+    glVertex2f(rect.right - 0.5f, rect.top - 0.5f);
+    glTexCoord2f(0, 1);
+    glVertex2f(rect.left - 0.5f, rect.top - 0.5f);
+    glEnd();
+
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glMatrixMode(GL_TEXTURE);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopAttrib();
+}
+
+} // namespace zf

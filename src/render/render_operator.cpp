@@ -1,0 +1,113 @@
+#include "render/render_operator.h"
+
+#include "render/gl_program.h"
+#include "render/render_texture_pool.h"
+
+namespace zf {
+
+RenderOperator* asRenderOperator(Operator* op) { return dynamic_cast<RenderOperator*>(op); }
+
+RenderOperator* RenderOperator::renderInput(std::size_t i) const
+{
+    return i < inputs.size() ? asRenderOperator(inputs[i]) : nullptr;
+}
+
+GLuint RenderOperator::getTexture() { return output ? output->colorTexture : 0; }
+
+GLuint RenderOperator::getDepthTexture() { return output ? output->depthTexture : 0; }
+
+Vector2i RenderOperator::getSize()
+{
+    if (inputs.empty())
+        return storedSize;
+    RenderOperator* first = renderInput(0);
+    return first ? first->getSize() : Vector2i{0, 0};
+}
+
+void RenderOperator::drawToScreen()
+{
+    glPushAttrib(0xFFFFF);
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+
+    glDisable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, getTexture());
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    drawFullscreenQuad();
+
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glMatrixMode(GL_TEXTURE);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopAttrib();
+}
+
+void RenderOperator::holdOutputAtSize(Vector2i size)
+{
+    if (output && (output->width != size.x || output->height != size.y)) {
+        --output->useCount;
+        output = nullptr;
+    }
+    if (!output)
+        output = RenderTexturePool::instance().acquire(size, false);
+}
+
+void RenderOperator::holdOutputAtInputSize()
+{
+    RenderOperator* first = renderInput(0);
+    holdOutputAtSize(first ? first->getSize() : Vector2i{0, 0});
+}
+
+void RenderOperator::beginEffectPass(Vector2i size, const EffectPassStyle& style)
+{
+    holdOutputAtSize(size);
+    output->bind();
+    glPushAttrib(style.attributeMask);
+    if (style.clearToOpaqueBlack)
+        glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_LIGHTING);
+    if (!style.keepBlending)
+        glDisable(GL_BLEND);
+    if (style.disableDepthTest)
+        glDisable(GL_DEPTH_TEST);
+
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluOrtho2D(-1, 1, -1, 1);
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+}
+
+void RenderOperator::endEffectPass(int unitsUsed)
+{
+    glUseProgram(0);
+    for (int unit = unitsUsed - 1; unit >= 0; --unit) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glMatrixMode(GL_TEXTURE);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopAttrib();
+    output->resolve();
+}
+
+} // namespace zf

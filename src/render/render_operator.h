@@ -1,0 +1,58 @@
+#pragma once
+// RenderOperator: the base of every operator whose result is a picture on the GPU. Chains are
+// pulled: a consumer executes its input, then asks it for its texture and size. An operator
+// either holds an output texture from the pool or draws straight into whatever is bound.
+
+#include "graph/operator.h"
+#include "math/vector.h"
+#include "render/gl.h"
+#include "render/render_texture.h"
+
+namespace zf {
+
+// How an effect pass sets up the GL around its fullscreen quad.
+struct EffectPassStyle {
+    GLbitfield attributeMask = 0x45140; // texture, colour buffer, transform, depth buffer, lighting
+    bool clearToOpaqueBlack = false;    // else the clear colour as currently set
+    bool keepBlending = false;          // lighting is always disabled; blending unless kept
+    bool disableDepthTest = false;
+};
+
+class RenderOperator : public Operator {
+public:
+    bool isRenderable() const override { return true; }
+    // Draws getTexture() over the bound destination, blended by its alpha.
+    void drawToScreen() override;
+    // Ends drawing into this operator; only a render target has anything to end.
+    virtual void end() {}
+    virtual GLuint getTexture();
+    virtual GLuint getDepthTexture();
+    virtual RenderTexture* getRenderTexture() { return output; }
+    // The first input's size, or storedSize without inputs.
+    virtual Vector2i getSize();
+
+protected:
+    // Input i as a render operator, or nullptr.
+    RenderOperator* renderInput(std::size_t i) const;
+
+    // Keeps one pool entry of exactly `size` (without depth) as the output, giving back one
+    // of another size first.
+    void holdOutputAtSize(Vector2i size);
+    // The same at the first input's size.
+    void holdOutputAtInputSize();
+
+    // Around the fullscreen quad of an effect: binds the output (held at `size` first),
+    // pushes and sets the state, clears and sets up the three matrices for -1..1.
+    void beginEffectPass(Vector2i size, const EffectPassStyle& style);
+    // Unbinds the program and the textures of units 0 .. unitsUsed - 1, pops what begin
+    // pushed and resolves the output, which binds the active render target again.
+    void endEffectPass(int unitsUsed);
+
+    RenderTexture* output = nullptr;
+    Vector2i storedSize{0, 0};
+};
+
+// The operator as a render operator, or nullptr when it is of another family.
+RenderOperator* asRenderOperator(Operator* op);
+
+} // namespace zf

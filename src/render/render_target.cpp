@@ -1,0 +1,91 @@
+#include "render/render_target.h"
+
+#include "project/demo_context.h"
+#include "render/active_render_target.h"
+#include "render/render_texture_pool.h"
+
+namespace zf {
+
+RenderTarget::RenderTarget()
+{
+    renderToTexture_ = addParameter<IntOperator>("renderToTexture");
+    textureWidth_ = addParameter<IntOperator>("textureWidth");
+    textureHeight_ = addParameter<IntOperator>("textureHeight");
+    sampleCount_ = addParameter<IntOperator>("sampleCount");
+    filterLinear_ = addParameter<IntOperator>("filterLinear");
+    clearMask_ = addParameter<IntOperator>("clearMask");
+    clearColor_ = addParameter<ColorOperator>("clearColor");
+    storedSize = {512, 512};
+}
+
+RenderTarget::~RenderTarget() { ActiveRenderTarget::instance().forget(this); }
+
+bool RenderTarget::rendersToTexture() const { return renderToTexture_->getValue() != 0; }
+
+void RenderTarget::execute()
+{
+    storedSize = {textureWidth_->getValue(), textureHeight_->getValue()};
+    if (output)
+        output->setMultisample(sampleCount_->getValue(), filterLinear_->getValue() != 0);
+    clearDirty();
+}
+
+void RenderTarget::drawToScreen()
+{
+    if (rendersToTexture()) {
+        if (output && (output->width != storedSize.x || output->height != storedSize.y)) {
+            --output->useCount;
+            output = nullptr;
+        }
+        if (!output) {
+            output = RenderTexturePool::instance().acquire(storedSize, true);
+            output->setMultisample(sampleCount_->getValue(), filterLinear_->getValue() != 0);
+        }
+    }
+    ActiveRenderTarget::instance().setActive(this);
+    bindOutput();
+
+    const std::array<std::uint8_t, 4> c = clearColor_->getColor();
+    glClearColor(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, c[3] / 255.0f);
+    const int mask = clearMask_->getValue();
+    const GLbitfield buffers = ((mask & 1) ? GL_COLOR_BUFFER_BIT : 0u) | ((mask & 2) ? GL_DEPTH_BUFFER_BIT : 0u);
+    if (buffers)
+        glClear(buffers);
+}
+
+void RenderTarget::end()
+{
+    invalidate();
+    if (rendersToTexture() && output)
+        output->resolve();
+}
+
+void RenderTarget::bindOutput()
+{
+    if (rendersToTexture() && output) {
+        output->bind();
+        return;
+    }
+    bindScreenFramebuffer();
+    glViewport(0, 0, DemoContext::instance().width(), DemoContext::instance().height());
+}
+
+Vector2i RenderTarget::outputSize() const
+{
+    if (!rendersToTexture())
+        return {DemoContext::instance().width(), DemoContext::instance().height()};
+    return output ? Vector2i{output->width, output->height} : storedSize;
+}
+
+GLuint RenderTarget::getTexture()
+{
+    if (!output)
+        return 0;
+    const GLuint texture = output->colorTexture;
+    // Its holders gave the entry back: it may be someone else's by now.
+    if (output->useCount == 0)
+        output = nullptr;
+    return texture;
+}
+
+} // namespace zf

@@ -1,0 +1,33 @@
+#pragma once
+// An OpenGL context on a small hidden window, for drawing off-screen: tests, screenshots and
+// offline rendering. It offers the same compatibility profile as the program's window.
+
+#include <stdexcept>
+#include <string>
+
+struct SDL_Window;
+
+namespace zf {
+
+struct GlContextError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class HiddenGlContext {
+public:
+    // Makes the context current. Throws GlContextError with one line saying what is missing:
+    // no display, no context, or a GL without what the render code needs.
+    HiddenGlContext();
+    ~HiddenGlContext();
+    HiddenGlContext(const HiddenGlContext&) = delete;
+    HiddenGlContext& operator=(const HiddenGlContext&) = delete;
+
+    // "Mesa llvmpipe ...": the renderer's name, for messages.
+    std::string renderer() const;
+
+private:
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+};
+
+} // namespace zf
