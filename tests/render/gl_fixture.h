@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,16 @@ protected:
         return loader.takeProject();
     }
 };
+
+// A parameter of an operator, by name.
+template <class P>
+P& param(Operator& op, const char* name)
+{
+    for (std::size_t i = 0; i < op.parameterCount(); ++i)
+        if (std::string(op.parameterName(i)) == name)
+            return dynamic_cast<P&>(*op.parameter(i));
+    throw std::logic_error(std::string("no parameter ") + name);
+}
 
 // The pixels of the bound read framebuffer, row 0 at the bottom as GL has them.
 inline std::vector<Rgba8> readPixels(int x, int y, int width, int height)

@@ -10,16 +10,19 @@ namespace {
 
 class RenderTextureTest : public test::GlTest {
 protected:
+    // Whatever a test does to the decision, later tests see the GL's own.
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        RenderTexturePool::instance().acquire({1, 1}, false)->useCount = 0;
+        detected_ = multisampleSupport();
+    }
     void TearDown() override
     {
         setMultisampleSupport(detected_);
         GlTest::TearDown();
     }
-    // Whatever the test does to the decision, later tests see the GL's own.
-    MultisampleSupport detected_ = [] {
-        RenderTexturePool::instance().acquire({1, 1}, false)->useCount = 0;
-        return multisampleSupport();
-    }();
+    MultisampleSupport detected_ = MultisampleSupport::Unknown;
 };
 
 // Clears the texture's drawing destination to a colour and gives back what the colour

@@ -1,0 +1,87 @@
+// RenderMerge: draws its further inputs into its first, a render target, and gives back the
+// target's texture, drawing again every time it is asked.
+
+#include "gl_fixture.h"
+#include "render/render_merge.h"
+#include "render/render_target.h"
+
+namespace zf {
+namespace {
+
+// Draws nothing, counts how often it is asked to.
+class CountingDraw : public RenderOperator {
+public:
+    int getTypeId() const override { return 998; }
+    void drawToScreen() override
+    {
+        ++draws;
+        GLint framebuffer = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &framebuffer);
+        boundWhileDrawing = GLuint(framebuffer);
+    }
+    int draws = 0;
+    GLuint boundWhileDrawing = 0;
+};
+
+class RenderMergeTest : public test::GlTest {
+protected:
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        project_ = load("  merge: RenderMerge\n"
+                        "    RenderTarget\n"
+                        "      renderToTexture = 1\n"
+                        "      textureWidth = 8\n"
+                        "      textureHeight = 8\n"
+                        "      clearMask = 3\n"
+                        "      clearColor = #00ff00ff\n"
+                        "  other: RenderTarget\n"
+                        "    renderToTexture = 1\n"
+                        "    textureWidth = 4\n"
+                        "    textureHeight = 4\n");
+        merge_ = dynamic_cast<RenderMerge*>(project_->roots[0]);
+        target_ = dynamic_cast<RenderTarget*>(merge_->inputs[0]);
+        other_ = dynamic_cast<RenderTarget*>(project_->roots[1]);
+    }
+    std::unique_ptr<Project> project_;
+    RenderMerge* merge_ = nullptr;
+    RenderTarget* target_ = nullptr;
+    RenderTarget* other_ = nullptr;
+};
+
+TEST_F(RenderMergeTest, WithoutSomethingToDrawItDrawsNothingAndHasNoTexture)
+{
+    EXPECT_EQ(merge_->getTexture(), 0u) << "a target alone";
+    EXPECT_EQ(target_->getRenderTexture(), nullptr) << "the target was never drawn";
+
+    CountingDraw first;
+    RenderMerge noTarget;
+    connect(first, noTarget);
+    CountingDraw second;
+    connect(second, noTarget);
+    EXPECT_EQ(noTarget.getTexture(), 0u) << "the first input is no render target";
+    noTarget.drawToScreen();
+    EXPECT_EQ(first.draws + second.draws, 0);
+}
+
+TEST_F(RenderMergeTest, DrawsEachFurtherInputIntoTheTargetEveryTimeItIsAsked)
+{
+    CountingDraw layer;
+    connect(layer, *merge_);
+    other_->execute();
+    other_->drawToScreen();
+
+    const GLuint texture = merge_->getTexture();
+    EXPECT_NE(texture, 0u);
+    EXPECT_EQ(layer.draws, 1);
+    EXPECT_EQ(layer.boundWhileDrawing, target_->getRenderTexture()->framebuffer);
+    EXPECT_EQ(test::readTexture(texture, 8, 8)[63], (Rgba8{0, 255, 0, 255})) << "cleared by the target";
+    EXPECT_EQ(ActiveRenderTarget::instance().active(), other_) << "the target active before is active again";
+
+    merge_->getTexture();
+    EXPECT_EQ(layer.draws, 2) << "no cache: asked twice, drawn twice";
+    EXPECT_TRUE(target_->isDirty()) << "ended, so its consumers see new contents";
+}
+
+} // namespace
+} // namespace zf
