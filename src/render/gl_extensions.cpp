@@ -26,20 +26,21 @@ bool extensionSupported(std::string_view name)
     return list && extensionInList(list, name);
 }
 
-std::string_view missingGlRequirements()
+std::string missingGlRequirements(int version, std::string_view extensions)
 {
-    static std::string missing;
-    missing.clear();
+    std::string missing;
     // Shaders, glBlendFuncSeparate and glActiveTexture are OpenGL 2.0.
-    if (epoxy_gl_version() < 20)
-        missing += "OpenGL 2.0 (this GL offers " + std::to_string(epoxy_gl_version() / 10) + "." +
-                   std::to_string(epoxy_gl_version() % 10) + ")";
-    if (!extensionSupported("GL_EXT_framebuffer_object")) {
-        if (!missing.empty())
-            missing += ", ";
-        missing += "framebuffer objects (GL_EXT_framebuffer_object)";
-    }
+    if (version < 20)
+        missing = "OpenGL 2.0 (it offers " + std::to_string(version / 10) + "." + std::to_string(version % 10) + ")";
+    if (!extensionInList(extensions, "GL_EXT_framebuffer_object"))
+        missing += std::string(missing.empty() ? "" : ", ") + "framebuffer objects (GL_EXT_framebuffer_object)";
     return missing;
+}
+
+std::string missingGlRequirements()
+{
+    const auto* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return missingGlRequirements(epoxy_gl_version(), list ? list : "");
 }
 
 } // namespace zf

@@ -1,6 +1,7 @@
 #pragma once
 // Whether the GL names an extension, as a whole word of its space-separated list.
 
+#include <string>
 #include <string_view>
 
 namespace zf {
@@ -12,8 +13,11 @@ bool extensionInList(std::string_view list, std::string_view name);
 // The test against the current context's GL_EXTENSIONS string; false without one.
 bool extensionSupported(std::string_view name);
 
-// What the render code needs of the GL and the current context lacks, as one line naming
-// each missing piece; empty when everything is there.
-std::string_view missingGlRequirements();
+// What the render code needs of a GL that reports `version` (major * 10 + minor) and the
+// extension list `extensions`, as one line naming each missing piece; empty when it has all.
+std::string missingGlRequirements(int version, std::string_view extensions);
+
+// The same for the current context.
+std::string missingGlRequirements();
 
 } // namespace zf

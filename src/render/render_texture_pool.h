@@ -20,6 +20,10 @@ public:
 
     const std::vector<std::unique_ptr<RenderTexture>>& entries() const { return entries_; }
 
+    // Deletes every entry: for the end of a GL context, while it is still current, once the
+    // operators holding entries are gone. A later context starts afresh.
+    void clear() { entries_.clear(); }
+
 private:
     std::vector<std::unique_ptr<RenderTexture>> entries_;
 };

@@ -11,12 +11,15 @@
 #include "project/demo_settings.h"
 #include "project/project_loader.h"
 #include "project/text_format/project_compiler.h"
+#include "shell/platform/hidden_gl_context.h"
 
 namespace zf {
 namespace {
 
 TEST(ProjectSourcesTest, EveryProjectCompilesLoadsAndPrecalculatesCleanly)
 {
+    // Render operators draw while they precalculate.
+    const HiddenGlContext gl;
     int seen = 0;
     for (const auto& entry : std::filesystem::directory_iterator(ZF_PROJECTS_DIR)) {
         if (entry.path().extension() != ".zfp")

@@ -275,6 +275,38 @@ TEST_F(ZfprojTest, BitmapVerbWritesPngAndRawBytesRowZeroFirst)
     EXPECT_EQ(run({"bitmap", path("texture.zfp"), "spot", "-o", path("no/such/dir/spot.png")}).status, 1);
 }
 
+TEST_F(ZfprojTest, FrameVerbDrawsTheFrameAtATimeOffScreen)
+{
+    // Orange on the screen from 1 s on; before that nothing plays and the frame is black.
+    write("screen.zfp", test::projectSource("  screen: RenderMerge\n"
+                                            "    RenderTarget\n"
+                                            "      clearMask = 3\n"
+                                            "      clearColor = #ff8000ff\n"
+                                            "    Layer2D\n"
+                                            "      BitmapToRender\n"
+                                            "        Canvas\n"
+                                            "          width = 4\n"
+                                            "          height = 4\n",
+                                            "timeline\n  track\n    clip screen from 1 to 2\n"));
+    const Result lit = run({"frame", path("screen.zfp"), "--time", "1.5", "--size", "40x30", "-o", path("lit.png")});
+    ASSERT_EQ(lit.status, 0) << lit.err;
+    const PixelImage image = readPng(path("lit.png"));
+    ASSERT_EQ(image.size(), (Vector2i{40, 30}));
+    EXPECT_EQ(image.at(20, 15), (Rgba8{255, 128, 0, 255}));
+
+    ASSERT_EQ(run({"frame", path("screen.zfp"), "-o", path("dark.png")}).status, 0);
+    const PixelImage dark = readPng(path("dark.png"));
+    EXPECT_EQ(dark.size(), (Vector2i{640, 480})) << "the default size";
+    EXPECT_EQ(dark.at(320, 240), (Rgba8{0, 0, 0, 255})) << "time 0: no clip; the screen shows no alpha";
+
+    EXPECT_EQ(run({"frame", path("screen.zfp"), "--size", "40", "-o", path("x.png")}).status, 2);
+    EXPECT_EQ(run({"frame", path("screen.zfp"), "--size", "0x10", "-o", path("x.png")}).status, 2);
+
+    // The bitmap verb on a project with GPU operators opens a context for the precalculation.
+    const Result canvas = run({"bitmap", path("screen.zfp"), "#5", "-o", path("canvas.rgba")});
+    EXPECT_EQ(canvas.out, "4 4\n") << canvas.err;
+}
+
 struct FailureCase {
     const char* name;
     std::vector<std::string> args; // "@" stands for the ramp source

@@ -3,6 +3,7 @@
 // held at the input's size, a failing program reported once and drawing nothing.
 
 #include "gl_fixture.h"
+#include "graph/basic_operator.h"
 #include "render/gl_program.h"
 #include "render/render_merge.h"
 #include "render/render_texture_pool.h"
@@ -143,6 +144,35 @@ TEST_F(EffectPassTest, ProgramsGivenLineByLineAreJoinedAsTheyAre)
     buildFragmentProgram(versioned, {"#version 120\n", "const float k[2] = float[2](0.5, 1.0);", "void main() { gl_FragColor = vec4(k[0]); }"},
                          "versioned");
     EXPECT_TRUE(versioned.usable()) << "array constructors need the version line in front";
+}
+
+TEST_F(EffectPassTest, UniformSettersTakeParameterValues)
+{
+    FragmentProgram program;
+    buildFragmentProgram(program,
+                         {"uniform float f; uniform vec2 v2; uniform vec4 v4;\n",
+                          "void main() { gl_FragColor = vec4(f, v2.x + v2.y, v4.z, v4.w); }\n"},
+                         "uniforms");
+    ASSERT_TRUE(program.usable());
+    const std::unique_ptr<Project> project = load("  f: FloatOperator\n    value = 0.25\n"
+                                                  "  v2: Float2Adapter\n    FloatOperator\n      value = 0.5\n"
+                                                  "    FloatOperator\n      value = 1.5\n"
+                                                  "  user: Layer2D\n    position = link v2\n");
+    auto* v2 = &test::param<Vector2FloatOperator>(*project->roots[2], "position");
+    glUseProgram(program.program);
+    setUniformFloat(program.program, "f", project->roots[0]->asFloat());
+    setUniformVec2Param(program.program, "v2", v2);
+    const float values[4] = {1, 2, 3, 4};
+    setUniformVec4(program.program, "v4", values);
+    float read[4] = {};
+    glGetUniformfv(program.program, glGetUniformLocation(program.program, "f"), read);
+    EXPECT_EQ(read[0], 0.25f);
+    glGetUniformfv(program.program, glGetUniformLocation(program.program, "v2"), read);
+    EXPECT_EQ(read[0], 0.5f);
+    EXPECT_EQ(read[1], 1.5f) << "the linked pair's value";
+    glGetUniformfv(program.program, glGetUniformLocation(program.program, "v4"), read);
+    EXPECT_EQ(read[3], 4.0f);
+    glUseProgram(0);
 }
 
 } // namespace

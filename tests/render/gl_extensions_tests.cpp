@@ -30,6 +30,14 @@ TEST(ExtensionInList, MatchesWholeWordsOnly)
         EXPECT_EQ(extensionInList(c.list, c.name), c.found) << "'" << c.name << "' in '" << c.list << "'";
 }
 
+TEST(GlRequirements, NameEachMissingPiece)
+{
+    EXPECT_EQ(missingGlRequirements(21, "GL_ARB_multisample GL_EXT_framebuffer_object"), "");
+    EXPECT_EQ(missingGlRequirements(45, "GL_ARB_multisample"), "framebuffer objects (GL_EXT_framebuffer_object)");
+    EXPECT_EQ(missingGlRequirements(14, "GL_EXT_framebuffer_object_extra"),
+              "OpenGL 2.0 (it offers 1.4), framebuffer objects (GL_EXT_framebuffer_object)");
+}
+
 class GlRequirementsTest : public test::GlTest {};
 
 TEST_F(GlRequirementsTest, TheTestContextOffersEverythingTheRenderCodeNeeds)

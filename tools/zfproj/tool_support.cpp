@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "graph/type_ids.h"
 #include "project/blob_reader.h"
 #include "project/project_loader.h"
 #include "project/text_format/blob_decoder.h"
@@ -94,13 +95,44 @@ int findNode(const OpenedProject& project, const std::string& name)
     return index;
 }
 
+namespace {
+
+bool anyUsesGl(const std::vector<doc::Node>& nodes)
+{
+    for (const doc::Node& node : nodes) {
+        const TypeInfo* type = findType(node.typeId);
+        const std::string base = type ? type->base : "";
+        if (base == "RenderOperator" || base == "SceneOperator" || anyUsesGl(node.children))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool usesGl(const doc::Document& document)
+{
+    return anyUsesGl(document.graph.roots) || (document.loadingScreen && anyUsesGl(document.loadingScreen->roots));
+}
+
+std::unique_ptr<HiddenGlContext> openGlContext()
+{
+    try {
+        return std::make_unique<HiddenGlContext>();
+    } catch (const GlContextError& e) {
+        throw ToolError(e.what());
+    }
+}
+
 RunningProject runProject(const std::string& path, const std::string& nodeName)
 {
     const OpenedProject opened = openProject(path);
     const int index = findNode(opened, nodeName);
+    RunningProject running;
+    if (usesGl(opened.document))
+        running.gl = openGlContext();
     ProjectLoader loader(opened.blob, DemoSettings{});
     loader.buildProject(true);
-    RunningProject running;
     running.project = loader.takeProject();
     running.node = running.project->items.at(index);
     return running;

@@ -13,6 +13,7 @@
 
 #include "project/project_loader.h"
 #include "project/text_format/project_document.h"
+#include "shell/platform/hidden_gl_context.h"
 
 namespace zf::zfproj {
 
@@ -73,11 +74,18 @@ int findNode(const OpenedProject& project, const std::string& name);
 // A project loaded and precalculated (at time 0) as the program does it, and one of its
 // nodes: what the verbs that look at a node's result (eval ...) start from.
 struct RunningProject {
+    std::unique_ptr<HiddenGlContext> gl; // made first, gone last: GPU operators need it throughout
     std::unique_ptr<Project> project;
     Operator* node = nullptr;
 };
 
 RunningProject runProject(const std::string& path, const std::string& nodeName);
+
+// Whether the project holds operators that draw with OpenGL (render and scene operators):
+// those need a context even to precalculate.
+bool usesGl(const doc::Document& document);
+// A hidden OpenGL context, or a ToolError saying why there is none.
+std::unique_ptr<HiddenGlContext> openGlContext();
 
 // The finite number an option was given (negative numbers allowed), or a UsageError.
 float parseNumber(const std::string& option, const std::string& text);

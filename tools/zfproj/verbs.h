@@ -16,5 +16,6 @@ int runEval(const Arguments& args, Io& io);
 int runMesh(const Arguments& args, Io& io);
 int runSpline(const Arguments& args, Io& io);
 int runBitmap(const Arguments& args, Io& io);
+int runFrame(const Arguments& args, Io& io);
 
 } // namespace zf::zfproj

@@ -43,6 +43,10 @@ const std::vector<Verb>& verbs()
          "write a bitmap node's image as PNG, or as raw bytes (row 0 first, red, green, blue, alpha) "
          "and print its width and height",
          2, {"--time", "-o"}, runBitmap},
+        {"frame", "PROJECT [--time T] [--size WxH] -o OUT.png",
+         "load and precalculate the project, then draw the frame at music time T (default 0) "
+         "off-screen at W x H (default 640x480) and write it as PNG",
+         1, {"--time", "--size", "-o"}, runFrame},
         {"embed", "BLOB -o OUT.cpp", "write a blob as C++ source defining zf::builtinProjectBlob() (used by the build)",
          1, {"-o"}, runEmbed},
     };

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include "render/active_render_target.h"
 #include "render/gl.h"
+#include "render/render_texture_pool.h"
 #include "render/gl_extensions.h"
 
 namespace zf {
@@ -34,9 +36,9 @@ HiddenGlContext::HiddenGlContext()
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw GlContextError("cannot create an OpenGL context: " + error);
     }
-    const std::string_view missing = missingGlRequirements();
+    const std::string missing = missingGlRequirements();
     if (!missing.empty()) {
-        const std::string message = "the OpenGL of " + renderer() + " lacks " + std::string(missing);
+        const std::string message = "the OpenGL of " + renderer() + " lacks " + missing;
         SDL_GL_DeleteContext(context_);
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -46,6 +48,12 @@ HiddenGlContext::HiddenGlContext()
 
 HiddenGlContext::~HiddenGlContext()
 {
+    // What the render code keeps for the run belongs to this context; the next one (tools
+    // and tests open several in turn) must not see its names.
+    RenderTexturePool::instance().clear();
+    setMultisampleSupport(MultisampleSupport::Unknown);
+    ActiveRenderTarget::instance().forget(ActiveRenderTarget::instance().active());
+    setScreenFramebuffer(0);
     SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

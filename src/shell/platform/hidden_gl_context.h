@@ -18,6 +18,7 @@ public:
     // Makes the context current. Throws GlContextError with one line saying what is missing:
     // no display, no context, or a GL without what the render code needs.
     HiddenGlContext();
+    // Operators that hold GL objects must be gone first; the render texture pool is emptied.
     ~HiddenGlContext();
     HiddenGlContext(const HiddenGlContext&) = delete;
     HiddenGlContext& operator=(const HiddenGlContext&) = delete;
