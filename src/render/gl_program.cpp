@@ -9,23 +9,16 @@ namespace zf {
 
 namespace {
 
-std::string shaderLog(GLuint shader)
+// The info log of a shader or a program, through the pair of GL calls for its kind.
+template <class GetLength, class GetLog>
+std::string infoLog(GLuint object, GetLength getLength, GetLog getLog)
 {
     GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-    if (length > 0)
-        glGetShaderInfoLog(shader, length, nullptr, log.data());
-    return log.c_str();
-}
-
-std::string programLog(GLuint program)
-{
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-    if (length > 0)
-        glGetProgramInfoLog(program, length, nullptr, log.data());
+    getLength(object, GL_INFO_LOG_LENGTH, &length);
+    if (length <= 0)
+        return {};
+    std::string log(static_cast<std::size_t>(length), '\0');
+    getLog(object, length, nullptr, log.data());
     return log.c_str();
 }
 
@@ -45,7 +38,7 @@ void buildFragmentProgram(FragmentProgram& p, const std::vector<const char*>& so
     GLint compiled = GL_FALSE;
     glGetShaderiv(p.shader, GL_COMPILE_STATUS, &compiled);
     if (!compiled) {
-        reportFailure(owner, "compile", shaderLog(p.shader));
+        reportFailure(owner, "compile", infoLog(p.shader, glGetShaderiv, glGetShaderInfoLog));
         p.failed = true;
         return;
     }
@@ -55,7 +48,7 @@ void buildFragmentProgram(FragmentProgram& p, const std::vector<const char*>& so
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!linked) {
-        reportFailure(owner, "link", programLog(program));
+        reportFailure(owner, "link", infoLog(program, glGetProgramiv, glGetProgramInfoLog));
         glDeleteProgram(program);
         p.failed = true;
         return;
@@ -89,6 +82,20 @@ void setUniformVec4Param(GLuint program, const char* name, Vector4FloatOperator*
     const Vector4 v = value->get();
     const float values[4] = {v.x, v.y, v.z, v.w};
     glUniform4fv(glGetUniformLocation(program, name), 1, values);
+}
+
+void pushIdentity(GLenum mode)
+{
+    glMatrixMode(mode);
+    glPushMatrix();
+    glLoadIdentity();
+}
+
+void popMatrix(GLenum mode)
+{
+    glMatrixMode(mode);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
 }
 
 void drawFullscreenQuad()

@@ -36,6 +36,11 @@ void setUniformVec4(GLuint program, const char* name, const float* values);
 void setUniformVec2Param(GLuint program, const char* name, Vector2FloatOperator* value);
 void setUniformVec4Param(GLuint program, const char* name, Vector4FloatOperator* value);
 
+// Pushes the matrix stack `mode` and loads the identity into it.
+void pushIdentity(GLenum mode);
+// Pops the matrix stack `mode`, then makes the modelview matrix current again.
+void popMatrix(GLenum mode);
+
 // Texture (0, 0) to (1, 1) over positions (-1, -1) to (1, 1), one GL_QUADS primitive: with
 // identity matrices and a -1..1 orthographic projection it covers the whole destination.
 void drawFullscreenQuad();

@@ -2,6 +2,7 @@
 
 #include "project/demo_context.h"
 #include "render/active_render_target.h"
+#include "render/gl_program.h"
 
 namespace zf {
 
@@ -74,16 +75,10 @@ void Layer2D::drawToScreen()
     glPushAttrib(0xFFFFF);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
+    pushIdentity(GL_PROJECTION);
     gluOrtho2D(-0.5, 0.5, -0.5, 0.5);
-    glMatrixMode(GL_TEXTURE);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    pushIdentity(GL_TEXTURE);
+    pushIdentity(GL_MODELVIEW);
     glTranslatef(position.x, position.y, 0);
     glRotatef(angle_->getValue(), 0, 0, 1);
     glTranslatef(-position.x, -position.y, 0);
@@ -107,13 +102,9 @@ void Layer2D::drawToScreen()
     glVertex2f(rect.left - 0.5f, rect.top - 0.5f);
     glEnd();
 
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glMatrixMode(GL_TEXTURE);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    popMatrix(GL_MODELVIEW);
+    popMatrix(GL_TEXTURE);
+    popMatrix(GL_PROJECTION);
     glPopAttrib();
 }
 

@@ -27,12 +27,8 @@ Vector2i RenderOperator::getSize()
 void RenderOperator::drawToScreen()
 {
     glPushAttrib(0xFFFFF);
-    glMatrixMode(GL_TEXTURE);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    pushIdentity(GL_TEXTURE);
+    pushIdentity(GL_MODELVIEW);
 
     glDisable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
@@ -42,11 +38,8 @@ void RenderOperator::drawToScreen()
     drawFullscreenQuad();
 
     glBindTexture(GL_TEXTURE_2D, 0);
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glMatrixMode(GL_TEXTURE);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    popMatrix(GL_MODELVIEW);
+    popMatrix(GL_TEXTURE);
     glPopAttrib();
 }
 
@@ -80,16 +73,10 @@ void RenderOperator::beginEffectPass(Vector2i size, const EffectPassStyle& style
     if (style.disableDepthTest)
         glDisable(GL_DEPTH_TEST);
 
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
+    pushIdentity(GL_PROJECTION);
     gluOrtho2D(-1, 1, -1, 1);
-    glMatrixMode(GL_TEXTURE);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    pushIdentity(GL_TEXTURE);
+    pushIdentity(GL_MODELVIEW);
 }
 
 void RenderOperator::endEffectPass(int unitsUsed)
@@ -99,13 +86,9 @@ void RenderOperator::endEffectPass(int unitsUsed)
         glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
         glBindTexture(GL_TEXTURE_2D, 0);
     }
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glMatrixMode(GL_TEXTURE);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    popMatrix(GL_MODELVIEW);
+    popMatrix(GL_TEXTURE);
+    popMatrix(GL_PROJECTION);
     glPopAttrib();
     output->resolve();
 }
