@@ -1,0 +1,131 @@
+#include "shell/command_line.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace zf {
+
+namespace {
+
+int parseInt(const std::string& option, const std::string& text, int low, int high)
+{
+    int n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec != std::errc() || end != text.data() + text.size() || n < low || n > high)
+        throw CommandLineError(option + " takes a whole number from " + std::to_string(low) + " to " +
+                               std::to_string(high) + ", not '" + text + "'");
+    return n;
+}
+
+float parseTime(const std::string& option, const std::string& text)
+{
+    float t = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), t);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(t) || t < 0)
+        throw CommandLineError(option + " takes a time in seconds, not '" + text + "'");
+    return t;
+}
+
+void parseSize(const std::string& text, CommandLine& c)
+{
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos)
+        throw CommandLineError("--size takes WIDTHxHEIGHT, for example 1280x720, not '" + text + "'");
+    c.width = parseInt("--size", text.substr(0, x), 1, 16384);
+    c.height = parseInt("--size", text.substr(x + 1), 1, 16384);
+}
+
+float parseAspect(const std::string& text)
+{
+    struct Ratio {
+        const char* name;
+        float value;
+    };
+    static const Ratio ratios[] = {{"4:3", 4.0f / 3.0f}, {"5:4", 1.25f}, {"16:9", 16.0f / 9.0f}, {"16:10", 1.6f}};
+    for (const Ratio& r : ratios)
+        if (text == r.name)
+            return r.value;
+    throw CommandLineError("--aspect takes 4:3, 5:4, 16:9 or 16:10, not '" + text + "'");
+}
+
+bool parseOnOff(const std::string& option, const std::string& text)
+{
+    if (text == "on")
+        return true;
+    if (text == "off")
+        return false;
+    throw CommandLineError(option + " takes on or off, not '" + text + "'");
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& args)
+{
+    CommandLine c;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size())
+                throw CommandLineError(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--help" || a == "-h")
+            c.help = true;
+        else if (a == "--no-dialog")
+            c.noDialog = true;
+        else if (a == "--windowed")
+            c.windowed = true;
+        else if (a == "--no-vsync")
+            c.vsync = false;
+        else if (a == "--size")
+            parseSize(value(), c);
+        else if (a == "--samples") {
+            const int n = parseInt(a, value(), 0, 4);
+            if (n != 0 && n != 2 && n != 4)
+                throw CommandLineError("--samples takes 0, 2 or 4, not '" + std::to_string(n) + "'");
+            c.samples = n;
+        } else if (a == "--quality")
+            c.quality = parseInt(a, value(), 0, 4);
+        else if (a == "--aspect")
+            c.aspect = parseAspect(value());
+        else if (a == "--ms-linear")
+            c.msLinear = parseOnOff(a, value());
+        else if (a == "--project")
+            c.projectFile = value();
+        else if (a == "--music")
+            c.musicFile = value();
+        else if (a == "--screenshot") {
+            c.screenshotTime = parseTime(a, value());
+            c.screenshotFile = value();
+        } else
+            throw CommandLineError("unknown option '" + a + "'");
+    }
+    return c;
+}
+
+const char* commandLineHelp()
+{
+    return "usage: zentrofalk [OPTIONS]\n"
+           "\n"
+           "Plays the demo. Without options a setup dialog asks for the resolution, full screen,\n"
+           "sampling, quality, aspect ratio and MSLinear; the options preset those choices.\n"
+           "\n"
+           "  --help                 show this and exit\n"
+           "  --no-dialog            start at once with the dialog's choices (as preset below)\n"
+           "  --windowed             a window instead of full screen\n"
+           "  --size WxH             the resolution, for example 1280x720\n"
+           "  --samples N            the Sampling choice: 0, 2 or 4\n"
+           "  --quality N            the Quality choice: 0 (Poor) to 4 (Ultra)\n"
+           "  --aspect R             the AspectRatio choice: 4:3, 5:4, 16:9 or 16:10\n"
+           "  --ms-linear on|off     the MSLinear choice\n"
+           "  --project FILE         play a project blob or project source instead of the built-in one\n"
+           "  --music FILE           play this MP3 file instead of zu_lamo.mp3\n"
+           "  --no-vsync             do not wait for the display between frames\n"
+           "  --screenshot T OUT.png load, draw the frame at music time T seconds off-screen, write it\n"
+           "                         as PNG and exit (no dialog, no window, no sound)\n"
+           "\n"
+           "zu_lamo.mp3 is looked for in the working directory, beside the program, then in the\n"
+           "installed data directory. Escape or closing the window ends the demo.\n";
+}
+
+} // namespace zf

@@ -1,0 +1,39 @@
+#pragma once
+// The program's options. With none, the program behaves as it always did: the setup dialog,
+// full screen by default, the music from the working directory. The options are for
+// developers, tests and users who want to skip or preset the dialog.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zf {
+
+struct CommandLineError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct CommandLine {
+    bool help = false;
+    bool noDialog = false;
+    bool windowed = false;
+    std::optional<int> width, height;
+    std::optional<int> samples;   // 0, 2 or 4
+    std::optional<int> quality;   // 0 to 4
+    std::optional<float> aspect;  // one of the dialog's ratios
+    std::optional<bool> msLinear;
+    std::string projectFile;      // empty: the built-in project
+    std::string musicFile;        // empty: zu_lamo.mp3, looked for in the usual places
+    bool vsync = true;
+    std::optional<float> screenshotTime;
+    std::string screenshotFile;
+};
+
+// Throws CommandLineError with a message fit for the user.
+CommandLine parseCommandLine(const std::vector<std::string>& args);
+
+// What --help prints.
+const char* commandLineHelp();
+
+} // namespace zf

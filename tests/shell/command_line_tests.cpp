@@ -1,0 +1,67 @@
+// The program's options.
+
+#include <gtest/gtest.h>
+
+#include "shell/command_line.h"
+
+namespace zf {
+namespace {
+
+TEST(CommandLine, NoArgumentsChangeNothing)
+{
+    const CommandLine c = parseCommandLine({});
+    EXPECT_FALSE(c.noDialog || c.windowed || c.help);
+    EXPECT_FALSE(c.width || c.samples || c.quality || c.aspect || c.msLinear || c.screenshotTime);
+    EXPECT_TRUE(c.vsync);
+    EXPECT_TRUE(c.projectFile.empty() && c.musicFile.empty());
+}
+
+TEST(CommandLine, EveryOptionIsRead)
+{
+    const CommandLine c = parseCommandLine({"--no-dialog", "--windowed", "--size", "1280x720", "--samples", "4", "--quality",
+                                            "0", "--aspect", "16:10", "--ms-linear", "off", "--project", "p.zfp",
+                                            "--music", "m.mp3", "--no-vsync", "--screenshot", "12.5", "shot.png"});
+    EXPECT_TRUE(c.noDialog && c.windowed);
+    EXPECT_EQ(*c.width, 1280);
+    EXPECT_EQ(*c.height, 720);
+    EXPECT_EQ(*c.samples, 4);
+    EXPECT_EQ(*c.quality, 0);
+    EXPECT_EQ(*c.aspect, 1.6f);
+    EXPECT_FALSE(*c.msLinear);
+    EXPECT_EQ(c.projectFile, "p.zfp");
+    EXPECT_EQ(c.musicFile, "m.mp3");
+    EXPECT_FALSE(c.vsync);
+    EXPECT_EQ(*c.screenshotTime, 12.5f);
+    EXPECT_EQ(c.screenshotFile, "shot.png");
+}
+
+TEST(CommandLine, WrongOptionsSayWhatIsWrong)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--fast"}, "unknown option '--fast'"},
+        {{"--size"}, "--size needs a value"},
+        {{"--size", "1280"}, "--size takes WIDTHxHEIGHT, for example 1280x720, not '1280'"},
+        {{"--size", "0x10"}, "--size takes a whole number from 1 to 16384, not '0'"},
+        {{"--samples", "3"}, "--samples takes 0, 2 or 4, not '3'"},
+        {{"--quality", "5"}, "--quality takes a whole number from 0 to 4, not '5'"},
+        {{"--aspect", "3:2"}, "--aspect takes 4:3, 5:4, 16:9 or 16:10, not '3:2'"},
+        {{"--ms-linear", "yes"}, "--ms-linear takes on or off, not 'yes'"},
+        {{"--screenshot", "-1", "x.png"}, "--screenshot takes a time in seconds, not '-1'"},
+        {{"--screenshot", "2"}, "--screenshot needs a value"},
+    };
+    for (const Case& c : cases) {
+        try {
+            parseCommandLine(c.args);
+            ADD_FAILURE() << c.message;
+        } catch (const CommandLineError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+}
+
+} // namespace
+} // namespace zf
