@@ -29,12 +29,13 @@ test: build
 	SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1280x1024x24" \
 		ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# Plays the demo on the user's display (the music zu_lamo.mp3 is built beside the program).
 run: build
-	@if [ -x $(BUILD)/zentrofalk ]; then \
-		$(BUILD)/zentrofalk; \
-	else \
-		echo "zentrofalk: the program is not built yet; the engine library and its tests are (make test)."; \
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+		echo "zentrofalk: no display to play on; take a picture instead: $(BUILD)/zentrofalk --screenshot 5 frame.png"; \
+		exit 1; \
 	fi
+	$(BUILD)/zentrofalk
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done

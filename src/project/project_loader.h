@@ -71,6 +71,7 @@ public:
     float progressFraction() const;
 
     Project& project() { return *project_; }
+    const Project& project() const { return *project_; }
     // Hands over the loaded project (after buildProject).
     std::unique_ptr<Project> takeProject() { return std::move(project_); }
 

@@ -1,0 +1,28 @@
+// zentrofalk: the demo. Options are listed by --help; without any it shows the setup dialog
+// and plays in full screen.
+
+#include <cstdio>
+
+#include "shell/command_line.h"
+#include "shell/platform/sdl_platform.h"
+#include "shell/screenshot.h"
+#include "shell/startup.h"
+
+int main(int argc, char** argv)
+{
+    zf::CommandLine options;
+    try {
+        options = zf::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const zf::CommandLineError& e) {
+        std::fprintf(stderr, "zentrofalk: %s (see zentrofalk --help)\n", e.what());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(zf::commandLineHelp(), stdout);
+        return 0;
+    }
+    if (options.screenshotTime)
+        return zf::takeScreenshot(options);
+    zf::SdlPlatform platform(options.vsync);
+    return zf::runStartup(options, platform);
+}

@@ -1,0 +1,90 @@
+#include "shell/platform/demo_window.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "render/gl.h"
+
+namespace zf {
+
+namespace {
+
+void setContextAttributes(int samples)
+{
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+}
+
+} // namespace
+
+DemoWindow::DemoWindow(const DemoSettings& settings)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw WindowError(std::string("cannot open a window: ") + SDL_GetError());
+    const Uint32 flags = SDL_WINDOW_OPENGL | (settings.fullScreen ? Uint32{SDL_WINDOW_FULLSCREEN} : Uint32{0});
+    // The sample count is the driver's best, whatever the dialog's Sampling says (that one
+    // only reaches the project).
+    for (int samples : {4, 2, 0}) {
+        setContextAttributes(samples);
+        window_ = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                                   settings.height, flags);
+        if (!window_)
+            continue;
+        if (settings.fullScreen) {
+            SDL_DisplayMode mode{SDL_PIXELFORMAT_RGB888, settings.width, settings.height, 0, nullptr};
+            SDL_SetWindowDisplayMode(window_, &mode);
+        }
+        context_ = SDL_GL_CreateContext(window_);
+        if (context_) {
+            samples_ = samples;
+            break;
+        }
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (!context_)
+        throw WindowError(std::string("cannot create an OpenGL context: ") + SDL_GetError());
+    SDL_ShowCursor(settings.fullScreen ? SDL_DISABLE : SDL_ENABLE);
+    SDL_GL_SetSwapInterval(0);
+}
+
+DemoWindow::~DemoWindow()
+{
+    SDL_GL_DeleteContext(context_);
+    SDL_DestroyWindow(window_);
+    SDL_ShowCursor(SDL_ENABLE);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void DemoWindow::pumpMessages()
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT || (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE))
+            quitNow();
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            glViewport(0, 0, event.window.data1, event.window.data2);
+    }
+}
+
+void DemoWindow::present() { SDL_GL_SwapWindow(window_); }
+
+void DemoWindow::setVsync(bool on) { SDL_GL_SetSwapInterval(on ? 1 : 0); }
+
+void quitNow()
+{
+    SDL_Quit();
+    std::_Exit(0);
+}
+
+} // namespace zf

@@ -1,0 +1,46 @@
+#pragma once
+// The output window and its OpenGL context: full screen with a display-mode change, or a
+// window of the chosen size; double-buffered RGBA with depth 24 and stencil 8, multisampled
+// with 4 samples where the driver offers them, else 2, else none.
+
+#include <stdexcept>
+#include <string>
+
+#include "project/demo_settings.h"
+
+struct SDL_Window;
+
+namespace zf {
+
+struct WindowError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr const char* windowTitle = "Quarn::4::Zentrofalk";
+
+class DemoWindow {
+public:
+    // Opens the window and makes its context current; throws WindowError saying why not.
+    explicit DemoWindow(const DemoSettings& settings);
+    ~DemoWindow(); // restores the desktop's display mode
+    DemoWindow(const DemoWindow&) = delete;
+    DemoWindow& operator=(const DemoWindow&) = delete;
+
+    // Handles the window's events. Escape or closing the window ends the program at once.
+    void pumpMessages();
+    void present();
+    // Whether present waits for the display (progress frames do not, playback does).
+    void setVsync(bool on);
+    int sampleCount() const { return samples_; }
+
+private:
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    int samples_ = 0;
+};
+
+// Ends the process at once, as Escape and closing the window do: the display mode is
+// restored, nothing else is released.
+[[noreturn]] void quitNow();
+
+} // namespace zf

@@ -1,0 +1,67 @@
+#include "shell/progress_display.h"
+
+#include "graph/float_operator.h"
+#include "project/demo_context.h"
+#include "project/project_loader.h"
+#include "render/active_render_target.h"
+#include "render/gl.h"
+
+namespace zf {
+
+float progressBarBrightness(float p) { return p < 0.8f ? 1.0f : 5.0f - p / 0.2f; }
+
+namespace {
+
+void drawBar(float p)
+{
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_COLOR_MATERIAL);
+    const float c = progressBarBrightness(p);
+    glColor3f(c, c, c);
+    const float x = p * 1.6f - 0.8f;
+    glBegin(GL_QUADS);
+    glVertex2f(-0.8f, 0.05f);
+    glVertex2f(x, 0.05f);
+    glVertex2f(x, -0.05f);
+    glVertex2f(-0.8f, -0.05f);
+    glEnd();
+}
+
+} // namespace
+
+void drawProgressFrame(const ProjectLoader& loader)
+{
+    bindScreenFramebuffer();
+    glViewport(0, 0, DemoContext::instance().width(), DemoContext::instance().height());
+    glPushAttrib(0xFFFFF);
+    glClearColor(0, 0, 0, 0);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glUseProgram(0);
+
+    const float p = loader.progressFraction();
+    const Project& project = loader.project();
+    Operator* screen = project.loadingRoot;
+    if (screen) {
+        for (FloatOperator* receiver : project.loadingReceivers)
+            receiver->setValue(p);
+        screen->execute();
+    }
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1, 1, -1, 1, -10, 10);
+    glPolygonMode(GL_FRONT, GL_FILL);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (screen && screen->isRenderable())
+        screen->drawToScreen();
+    else if (!screen)
+        drawBar(p);
+
+    glUseProgram(static_cast<GLuint>(program));
+    glPopAttrib();
+}
+
+} // namespace zf

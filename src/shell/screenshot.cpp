@@ -1,0 +1,73 @@
+#include "shell/screenshot.h"
+
+#include <cstdio>
+
+#include "bitmap/png_file.h"
+#include "graph/music_handover.h"
+#include "project/blob_reader.h"
+#include "project/demo_context.h"
+#include "project/project_loader.h"
+#include "render/frame.h"
+#include "render/gl.h"
+#include "shell/frame_clock.h"
+#include "shell/platform/audio_stream.h"
+#include "shell/platform/hidden_gl_context.h"
+#include "shell/startup.h"
+
+namespace zf {
+
+namespace {
+
+int fail(const std::string& message)
+{
+    std::fprintf(stderr, "zentrofalk: %s\n", message.c_str());
+    return 1;
+}
+
+} // namespace
+
+int takeScreenshot(const CommandLine& options)
+{
+    DemoSettings settings = presetSettings(options);
+    try {
+        const std::vector<std::uint8_t> blob = projectBlob(options);
+        std::unique_ptr<AudioStream> music =
+            AudioStream::open(findMusicFile(options.musicFile.empty() ? "zu_lamo.mp3" : options.musicFile),
+                              AudioStream::Clock::Virtual);
+        const HiddenGlContext gl;
+        GLint units = 0;
+        glGetIntegerv(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS, &units);
+        settings.vertexTextures = units > 0;
+        if (!settings.vertexTextures)
+            return fail(noVertexTexturesMessage);
+
+        DemoContext::instance().setResolution(settings.width, settings.height);
+        ProjectLoader loader(blob, settings);
+        loader.buildProject();
+        std::unique_ptr<Project> project = loader.takeProject();
+        MusicHandOver::instance().setSpectrumOperator(project->spectrumOperator);
+
+        // Every callback up to the time runs, the last one leaving the newest samples.
+        plantMusicCallbacks(*music);
+        music->play();
+        music->setPosition(music->secondsToBytes(*options.screenshotTime));
+        MusicHandOver::instance().applyPending();
+        const int ms = frameMilliseconds(music->bytesToSeconds(music->position()));
+        PixelImage frame = renderFrameToImage(frameTime(ms), {settings.width, settings.height});
+        MusicHandOver::instance().setSpectrumOperator(nullptr);
+        project.reset();
+
+        // The screen shows no alpha.
+        for (std::size_t i = 0; i < frame.pixelCount(); ++i)
+            frame.pixels()[i].a = 255;
+        writePng(frame, options.screenshotFile);
+    } catch (const BlobError& e) {
+        return fail(std::string(options.projectFile.empty() ? "the built-in project" : options.projectFile) + ": " +
+                    e.what());
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+    return 0;
+}
+
+} // namespace zf

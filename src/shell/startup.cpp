@@ -1,0 +1,134 @@
+#include "shell/startup.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "graph/music_handover.h"
+#include "project/blob_reader.h"
+#include "project/builtin_project.h"
+#include "project/demo_context.h"
+#include "project/project_loader.h"
+#include "project/text_format/project_compiler.h"
+#include "shell/frame_clock.h"
+#include "shell/platform/audio_stream.h"
+#include "shell/platform/demo_window.h"
+
+namespace zf {
+
+DemoSettings presetSettings(const CommandLine& options)
+{
+    DemoSettings s;
+    s.fullScreen = !options.windowed;
+    s.width = options.width.value_or(s.width);
+    s.height = options.height.value_or(s.height);
+    s.samples = options.samples.value_or(s.samples);
+    s.quality = options.quality.value_or(s.quality);
+    s.aspectRatio = options.aspect.value_or(s.aspectRatio);
+    s.msLinear = options.msLinear.value_or(s.msLinear);
+    return s;
+}
+
+std::vector<std::uint8_t> projectBlob(const CommandLine& options)
+{
+    if (options.projectFile.empty()) {
+        const std::span<const std::uint8_t> blob = builtinProjectBlob();
+        return {blob.begin(), blob.end()};
+    }
+    std::ifstream in(options.projectFile, std::ios::binary);
+    if (!in)
+        throw std::runtime_error(options.projectFile + ": cannot read the project");
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Blobs always hold zero bytes; sources never do.
+    if (std::find(bytes.begin(), bytes.end(), 0) != bytes.end())
+        return bytes;
+    return compileProject(std::string(bytes.begin(), bytes.end()), options.projectFile).blob;
+}
+
+std::size_t plantMusicCallbacks(AudioStream& music)
+{
+    const std::vector<std::uint64_t> positions = syncPositions(
+        music.bytesToSeconds(music.length()), [&](double seconds) { return music.secondsToBytes(seconds); });
+    for (std::uint64_t p : positions)
+        music.addSync(p, [](AudioStream& stream) { MusicHandOver::instance().onMusicSync(stream); });
+    return positions.size();
+}
+
+namespace {
+
+// The steps after the dialog; each failure is one message and exit status 1.
+int play(const CommandLine& options, DemoSettings settings, StartupPlatform& platform)
+{
+    std::vector<std::uint8_t> blob;
+    try {
+        blob = projectBlob(options);
+    } catch (const std::exception& e) {
+        platform.showError(e.what());
+        return 1;
+    }
+    // The music is decoded before anything opens, so that a missing file is said at once.
+    std::unique_ptr<AudioStream> music;
+    try {
+        music = platform.openMusic(findMusicFile(options.musicFile.empty() ? "zu_lamo.mp3" : options.musicFile));
+    } catch (const AudioError& e) {
+        platform.showError(e.what());
+        return 1;
+    }
+
+    DemoContext::instance().setResolution(settings.width, settings.height);
+    try {
+        platform.openWindow(settings);
+    } catch (const WindowError& e) {
+        platform.showError(e.what());
+        return 1;
+    }
+    if (const std::string missing = platform.missingGlRequirements(); !missing.empty()) {
+        platform.showError("zentrofalk needs " + missing + " of the OpenGL driver.");
+        platform.closeWindow();
+        return 1;
+    }
+    settings.vertexTextures = platform.maxVertexTextureUnits() > 0;
+    if (!settings.vertexTextures) {
+        platform.showError(noVertexTexturesMessage);
+        platform.closeWindow();
+        return 1;
+    }
+
+    std::unique_ptr<Project> project;
+    try {
+        project = platform.loadProject(blob, settings);
+    } catch (const BlobError& e) {
+        platform.showError(std::string(options.projectFile.empty() ? "the built-in project" : options.projectFile) +
+                           ": " + e.what());
+        return 1;
+    }
+    MusicHandOver::instance().setSpectrumOperator(project->spectrumOperator);
+
+    music->setPosition(music->secondsToBytes(0.0));
+    plantMusicCallbacks(*music);
+    try {
+        platform.runFrameLoop(*music);
+    } catch (const AudioError& e) {
+        platform.showError(e.what());
+        return 1;
+    }
+    music->stop();
+    MusicHandOver::instance().setSpectrumOperator(nullptr);
+    return 0;
+}
+
+} // namespace
+
+int runStartup(const CommandLine& options, StartupPlatform& platform)
+{
+    if (!platform.cpuHasSse2()) {
+        platform.showError(noSse2Message);
+        return 1;
+    }
+    DemoSettings settings = presetSettings(options);
+    if (!options.noDialog && !platform.runSetupDialog(settings))
+        return 0;
+    return play(options, settings, platform);
+}
+
+} // namespace zf

@@ -1,0 +1,60 @@
+#pragma once
+// The program from start to end: processor check, setup dialog, music, window and context,
+// the checks of the GL, loading with the progress display, the music callbacks, the frame
+// loop. Everything the sequence asks of the system goes through StartupPlatform, so that the
+// order and every way out can be tested without a display or a sound card.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "project/demo_settings.h"
+#include "shell/command_line.h"
+
+namespace zf {
+
+class AudioStream;
+struct Project;
+
+// Texts shown as they stand.
+inline constexpr const char* noSse2Message = "Sorry, sse/sse2 is required to run this demo.";
+inline constexpr const char* noVertexTexturesMessage =
+    "Sorry, your graphics card is not OpenGL 2.0 compatible. \n(No vertex texture image units are available.)";
+
+class StartupPlatform {
+public:
+    virtual ~StartupPlatform() = default;
+    virtual bool cpuHasSse2() = 0;
+    // Shows the setup dialog on `settings` (the preset choices); false when exit was chosen.
+    virtual bool runSetupDialog(DemoSettings& settings) = 0;
+    // Throws AudioError.
+    virtual std::unique_ptr<AudioStream> openMusic(const std::string& path) = 0;
+    // Opens the window and makes its context current; throws WindowError.
+    virtual void openWindow(const DemoSettings& settings) = 0;
+    virtual std::string missingGlRequirements() = 0;
+    virtual int maxVertexTextureUnits() = 0;
+    virtual void closeWindow() = 0;
+    // One message for the user: a message box where there is a display, and stderr.
+    virtual void showError(const std::string& message) = 0;
+    // Loads and precalculates behind the progress display, then clears the screen to black.
+    // Throws BlobError.
+    virtual std::unique_ptr<Project> loadProject(std::span<const std::uint8_t> blob, const DemoSettings& settings) = 0;
+    // Plays the music and draws frames until it ends. Throws AudioError.
+    virtual void runFrameLoop(AudioStream& music) = 0;
+};
+
+// The settings the dialog starts from: its defaults with the command line's presets.
+DemoSettings presetSettings(const CommandLine& options);
+
+// The project to play: the built-in one, or the file given (a blob, or a source compiled
+// here). Throws std::runtime_error with a message naming the file.
+std::vector<std::uint8_t> projectBlob(const CommandLine& options);
+
+// Runs the program; answers the exit status (0 when the demo played or exit was chosen).
+int runStartup(const CommandLine& options, StartupPlatform& platform);
+
+// Plants the 20 ms callbacks that hand the music to the graph; answers how many.
+std::size_t plantMusicCallbacks(AudioStream& music);
+
+} // namespace zf

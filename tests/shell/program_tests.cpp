@@ -1,0 +1,109 @@
+// The built program, run as a user runs it: to the end of a short piece of music, into an
+// error, and for screenshots. The music is made by our own tool, a couple of seconds long.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "bitmap/png_file.h"
+
+namespace zf {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status = -1;
+    std::string err;
+    double seconds = 0;
+};
+
+// Runs a command line through the shell with stderr captured; sound goes nowhere and errors
+// are not shown in boxes that would wait for a click.
+RunResult run(const std::string& command, const fs::path& errFile)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const std::string line = "SDL_AUDIODRIVER=dummy ZF_NO_MESSAGE_BOX=1 timeout 120 " + command + " 2> " + errFile.string();
+    const int raw = std::system(line.c_str());
+    RunResult r;
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream in(errFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    r.err = text.str();
+    return r;
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = fs::temp_directory_path() / ("zentrofalk_program_tests_" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+        music_ = (dir_ / "short.mp3").string();
+        const int made = std::system((std::string(ZF_ZFMUSIC) + " -o " + music_ + " --seconds 2").c_str());
+        ASSERT_EQ(made, 0) << "the music tool";
+    }
+    static void TearDownTestSuite() { fs::remove_all(dir_); }
+
+    static RunResult program(const std::string& args) { return run(std::string(ZF_PROGRAM) + " " + args, dir_ / "stderr.txt"); }
+    static std::string path(const std::string& name) { return (dir_ / name).string(); }
+
+    static inline fs::path dir_;
+    static inline std::string music_;
+};
+
+TEST_F(ProgramTest, PlaysTheSampleProjectToTheEndOfTheMusic)
+{
+    const RunResult r = program("--no-dialog --windowed --size 160x120 --music " + music_);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_GT(r.seconds, 1.5) << "it plays the two seconds of music";
+    EXPECT_LT(r.seconds, 60.0);
+}
+
+TEST_F(ProgramTest, AMissingMusicFileIsOneMessageAndExitStatus1)
+{
+    const RunResult r = program("--no-dialog --windowed --music " + path("nothing.mp3"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("zentrofalk: " + path("nothing.mp3"), 0), 0u) << r.err;
+    EXPECT_LT(r.seconds, 20.0);
+}
+
+TEST_F(ProgramTest, WrongOptionsAreUsageErrors)
+{
+    const RunResult r = program("--size 12");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--size takes WIDTHxHEIGHT"), std::string::npos) << r.err;
+}
+
+TEST_F(ProgramTest, ScreenshotsAtTwoTimesDiffer)
+{
+    ASSERT_EQ(program("--screenshot 0.5 " + path("early.png") + " --size 160x120 --music " + music_).status, 0);
+    const RunResult late = program("--screenshot 1.9 " + path("late.png") + " --size 160x120 --music " + music_);
+    ASSERT_EQ(late.status, 0) << late.err;
+    const PixelImage early = readPng(path("early.png"));
+    const PixelImage later = readPng(path("late.png"));
+    ASSERT_EQ(early.size(), (Vector2i{160, 120}));
+    ASSERT_EQ(later.size(), early.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < early.pixelCount(); ++i)
+        differing += !(early.pixels()[i] == later.pixels()[i]);
+    EXPECT_GT(differing, early.pixelCount() / 10) << "the backdrop turns and the title types itself";
+    EXPECT_EQ(early.at(80, 60).a, 255);
+
+    ASSERT_EQ(program("--screenshot 0.5 " + path("again.png") + " --size 160x120 --music " + music_).status, 0);
+    const PixelImage again = readPng(path("again.png"));
+    EXPECT_TRUE(std::equal(early.pixels(), early.pixels() + early.pixelCount(), again.pixels()))
+        << "the virtual clock makes a frame the same every time";
+}
+
+} // namespace
+} // namespace zf

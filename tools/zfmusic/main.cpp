@@ -1,0 +1,74 @@
+// zfmusic: writes our own music as an MP3 file.
+//
+//   zfmusic -o zu_lamo.mp3 [--seconds N]
+//
+// Exits 2 on a usage error and 1 when the file cannot be written.
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "mp3_writer.h"
+#include "music_synth.h"
+
+namespace {
+
+constexpr const char* usage = "usage: zfmusic -o OUTPUT.mp3 [--seconds N]\n"
+                              "  Synthesises the track (20 seconds unless told) and writes it as MP3.\n";
+
+struct Options {
+    std::string output;
+    double seconds = 20.0;
+};
+
+int usageError(const std::string& message)
+{
+    std::cerr << "zfmusic: " << message << "\n" << usage;
+    return 2;
+}
+
+// A number of seconds, whole text: positive and at most an hour.
+bool parseSeconds(const std::string& text, double& seconds)
+{
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(value) || value <= 0.0 || value > 3600.0)
+        return false;
+    seconds = value;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "-h" || arg == "--help") {
+            std::cout << usage;
+            return 0;
+        }
+        if (i + 1 >= argc)
+            return usageError(arg == "-o" || arg == "--seconds" ? arg + " needs a value" : "unknown argument " + arg);
+        const std::string value = argv[++i];
+        if (arg == "-o")
+            options.output = value;
+        else if (arg == "--seconds") {
+            if (!parseSeconds(value, options.seconds))
+                return usageError("--seconds takes a number above 0 and up to 3600, not '" + value + "'");
+        } else
+            return usageError("unknown argument " + arg);
+    }
+    if (options.output.empty())
+        return usageError("no output file (-o)");
+
+    try {
+        zfmusic::writeMp3(options.output, zfmusic::synthesize(options.seconds), 2, zfmusic::sampleRate);
+    } catch (const zfmusic::EncodeError& e) {
+        std::cerr << "zfmusic: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
