@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "audio_test_files.h"
+#include "project/demo_context.h"
 #include "project/project_loader.h"
 #include "shell/platform/audio_stream.h"
 #include "shell/platform/demo_window.h"
@@ -24,7 +26,7 @@ public:
     {
         record("music");
         musicPath = path;
-        throw AudioError(path + ": no such file");
+        return AudioStream::open(path, AudioStream::Clock::Virtual);
     }
     void openWindow(const DemoSettings& settings) override
     {
@@ -49,12 +51,23 @@ public:
         record("error");
         errors.push_back(message);
     }
-    std::unique_ptr<Project> loadProject(std::span<const std::uint8_t>, const DemoSettings&) override
+    std::unique_ptr<Project> loadProject(std::span<const std::uint8_t> blob, const DemoSettings& settings) override
     {
         record("load");
-        return nullptr;
+        loadedWith = settings;
+        ProjectLoader loader(blob, settings);
+        loader.buildProject(false); // no GL here: nothing is precalculated
+        return loader.takeProject();
     }
-    void runFrameLoop(AudioStream&) override { record("frames"); }
+    void runFrameLoop(AudioStream& music) override
+    {
+        record("frames");
+        // Playing through on the virtual clock runs every planted callback once.
+        music.play();
+        music.addSync(0, [this](AudioStream&) { ++extraSyncs; });
+        music.setPosition(music.length());
+        startPosition = music.position();
+    }
 
     template <class T = bool>
     T record(const std::string& step, T answer = T{})
@@ -72,8 +85,82 @@ public:
     std::string steps;
     std::vector<std::string> errors;
     std::string musicPath;
-    DemoSettings dialogSaw, windowSettings;
+    DemoSettings dialogSaw, windowSettings, loadedWith;
+    int extraSyncs = 0;
+    std::uint64_t startPosition = 0;
 };
+
+// Two seconds of our music on the virtual clock.
+class StartupWithMusic : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { music_ = files_.track("two.mp3", 2.0); }
+    static CommandLine options(std::vector<std::string> extra = {})
+    {
+        std::vector<std::string> args = {"--no-dialog", "--windowed", "--size", "320x200", "--music", music_};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return parseCommandLine(args);
+    }
+    static inline test::AudioTestFiles files_;
+    static inline std::string music_;
+};
+
+TEST_F(StartupWithMusic, StepsComeInOrderAndTheMusicFeedsTheSpectrum)
+{
+    RecordingPlatform platform;
+    EXPECT_EQ(runStartup(options(), platform), 0);
+    EXPECT_EQ(platform.steps, "sse, music, window, gl, vertex textures, load, frames");
+    EXPECT_EQ(platform.windowSettings.width, 320);
+    EXPECT_FALSE(platform.windowSettings.fullScreen);
+    EXPECT_EQ(DemoContext::instance().width(), 320) << "the output resolution is set before the window";
+    EXPECT_TRUE(platform.loadedWith.vertexTextures);
+    EXPECT_TRUE(platform.errors.empty());
+}
+
+TEST_F(StartupWithMusic, EveryWayOutAfterTheMusicIsOneMessage)
+{
+    struct Case {
+        const char* what;
+        std::string windowError, missing;
+        int vertexUnits;
+        std::string steps, message;
+    };
+    const Case cases[] = {
+        {"no window", "cannot create an OpenGL context: no visual", "", 16, "sse, music, window, error",
+         "cannot create an OpenGL context: no visual"},
+        {"no framebuffer objects", "", "framebuffer objects (GL_EXT_framebuffer_object)", 16,
+         "sse, music, window, gl, error, close",
+         "zentrofalk needs framebuffer objects (GL_EXT_framebuffer_object) of the OpenGL driver."},
+        {"no vertex textures", "", "", 0, "sse, music, window, gl, vertex textures, error, close",
+         "Sorry, your graphics card is not OpenGL 2.0 compatible. \n(No vertex texture image units are available.)"},
+    };
+    for (const Case& c : cases) {
+        RecordingPlatform platform;
+        platform.windowError = c.windowError;
+        platform.missing = c.missing;
+        platform.vertexUnits = c.vertexUnits;
+        EXPECT_EQ(runStartup(options(), platform), 1) << c.what;
+        EXPECT_EQ(platform.steps, c.steps) << c.what;
+        EXPECT_EQ(platform.errors, (std::vector<std::string>{c.message})) << c.what;
+    }
+}
+
+TEST_F(StartupWithMusic, AMalformedProjectNamesItsFileAndOffset)
+{
+    const std::string project = files_.file("bad.blob", std::string("\x05\0\0\0\x07", 5));
+    RecordingPlatform platform;
+    EXPECT_EQ(runStartup(options({"--project", project}), platform), 1);
+    ASSERT_EQ(platform.errors.size(), 1u);
+    EXPECT_EQ(platform.errors[0].rfind(project + ": ", 0), 0u) << platform.errors[0];
+    EXPECT_NE(platform.errors[0].find(": byte "), std::string::npos) << platform.errors[0];
+}
+
+TEST(MusicCallbacks, OneEvery20MillisecondsEachHandingOverTheNewestSamples)
+{
+    test::AudioTestFiles files;
+    const std::unique_ptr<AudioStream> music =
+        AudioStream::open(files.track("one.mp3", 1.0), AudioStream::Clock::Virtual);
+    EXPECT_EQ(plantMusicCallbacks(*music), 50u);
+}
 
 TEST(Startup, ExitInTheDialogOpensNothing)
 {
