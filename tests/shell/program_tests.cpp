@@ -105,5 +105,25 @@ TEST_F(ProgramTest, ScreenshotsAtTwoTimesDiffer)
         << "the virtual clock makes a frame the same every time";
 }
 
+// The emblem's size follows the bass of the music: just after a kick it is large, a quarter
+// of a second later small again.
+TEST_F(ProgramTest, TheEmblemSwellsOnTheKickDrum)
+{
+    auto litPixels = [](const PixelImage& image) {
+        int lit = 0;
+        for (int y = 0; y < image.height() * 6 / 10; ++y) // above the title
+            for (int x = 0; x < image.width(); ++x) {
+                const Rgba8 p = image.at(x, y);
+                lit += p.r + p.g + p.b > 600;
+            }
+        return lit;
+    };
+    ASSERT_EQ(program("--screenshot 1.05 " + path("kick.png") + " --size 320x240 --music " + music_).status, 0);
+    ASSERT_EQ(program("--screenshot 1.35 " + path("between.png") + " --size 320x240 --music " + music_).status, 0);
+    const int onKick = litPixels(readPng(path("kick.png")));
+    const int between = litPixels(readPng(path("between.png")));
+    EXPECT_GT(onKick, between * 3 / 2) << onKick << " lit pixels on the kick, " << between << " between";
+}
+
 } // namespace
 } // namespace zf
