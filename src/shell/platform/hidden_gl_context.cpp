@@ -9,11 +9,9 @@
 
 namespace zf {
 
-HiddenGlContext::HiddenGlContext()
+void setContextAttributes(int samples)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw GlContextError(std::string("no display to open an OpenGL context on (") + SDL_GetError() +
-                             "); run under xvfb-run, as make test does");
+    SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -22,6 +20,16 @@ HiddenGlContext::HiddenGlContext()
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+}
+
+HiddenGlContext::HiddenGlContext()
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw GlContextError(std::string("no display to open an OpenGL context on (") + SDL_GetError() +
+                             "); run under xvfb-run, as make test does");
+    setContextAttributes(0);
     window_ = SDL_CreateWindow("zentrofalk", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 16, 16,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window_) {

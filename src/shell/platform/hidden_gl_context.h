@@ -13,6 +13,11 @@ struct GlContextError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The context every window of ours asks SDL for: compatibility profile, RGBA 8 bits a channel,
+// depth 24, stencil 8, double-buffered, with `samples` samples (0: none). Call before creating
+// the window.
+void setContextAttributes(int samples);
+
 class HiddenGlContext {
 public:
     // Makes the context current. Throws GlContextError with one line saying what is missing:

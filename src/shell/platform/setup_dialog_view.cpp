@@ -27,7 +27,7 @@ std::vector<DisplayMode> displayModes()
 namespace {
 
 constexpr int dialogWidth = 420;
-constexpr int dialogHeight = 196;
+constexpr int dialogHeight = 184;
 
 GLuint uploadBanner()
 {
@@ -141,8 +141,12 @@ bool runSetupDialogWindow(SetupDialogModel& model)
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             ImGui_ImplSDL2_ProcessEvent(&event);
-            if (event.type == SDL_QUIT || (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE))
+            const SDL_Keycode key = event.type == SDL_KEYDOWN ? event.key.keysym.sym : SDLK_UNKNOWN;
+            if (event.type == SDL_QUIT || key == SDLK_ESCAPE)
                 answer = 0;
+            // Enter presses the default button, as in any dialog.
+            if (key == SDLK_RETURN || key == SDLK_KP_ENTER)
+                answer = 1;
         }
         ImGui_ImplOpenGL2_NewFrame();
         ImGui_ImplSDL2_NewFrame();

@@ -1,7 +1,7 @@
 #pragma once
 // The setup dialog on screen: a small borderless window in the middle of the display, drawn
 // with Dear ImGui, showing and changing a SetupDialogModel. Keyboard: arrows and Tab move,
-// space and Enter choose, Escape is exit.
+// space chooses, Enter starts, Escape is exit.
 
 #include "shell/setup_dialog_model.h"
 
