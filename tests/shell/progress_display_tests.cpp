@@ -1,0 +1,72 @@
+// The plain progress bar drawn while a project loads.
+
+#include <gtest/gtest.h>
+
+#include "bitmap/rgba8.h"
+#include "project/compiler_fixture.h"
+#include "project/demo_context.h"
+#include "project/demo_settings.h"
+#include "project/project_loader.h"
+#include "render/active_render_target.h"
+#include "render/gl.h"
+#include "render/render_texture.h"
+#include "shell/platform/hidden_gl_context.h"
+#include "shell/progress_display.h"
+
+namespace zf {
+namespace {
+
+TEST(ProgressBar, WhiteUntilFourFifthsThenFadingToBlack)
+{
+    EXPECT_EQ(progressBarBrightness(0.0f), 1.0f);
+    EXPECT_EQ(progressBarBrightness(0.79f), 1.0f);
+    EXPECT_NEAR(progressBarBrightness(0.9f), 0.5f, 1e-6f);
+    EXPECT_NEAR(progressBarBrightness(1.0f), 0.0f, 1e-6f);
+}
+
+// Every progress frame of a small project's loading, drawn into a stand-in for the screen:
+// the bar grows from the left and is white until the end.
+TEST(ProgressDisplay, TheBarGrowsFromTheLeftWhileTheProjectLoads)
+{
+    const HiddenGlContext gl;
+    {
+        RenderTexture screen({100, 40}, 1, true);
+        setScreenFramebuffer(screen.framebuffer);
+        DemoContext::instance().setResolution(100, 40);
+        struct Frame {
+            float p;
+            Rgba8 left, right;
+        };
+        std::vector<Frame> frames;
+        const std::vector<std::uint8_t> blob =
+            test::compileSource(test::projectSource("  FloatOperator\n  FloatOperator\n  FloatOperator\n"));
+        ProjectLoader loader(blob, DemoSettings{}, [&](const ProjectLoader& l) {
+            drawProgressFrame(l);
+            glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, screen.framebuffer);
+            Rgba8 left{}, right{};
+            glReadPixels(11, 20, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &left);  // just inside the bar's start
+            glReadPixels(88, 20, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &right); // just inside a full bar's end
+            frames.push_back({l.progressFraction(), left, right});
+        });
+        loader.buildProject();
+        setScreenFramebuffer(0);
+
+        ASSERT_GE(frames.size(), 5u);
+        for (std::size_t i = 1; i < frames.size(); ++i)
+            EXPECT_GE(frames[i].p, frames[i - 1].p) << "the fraction never goes back";
+        EXPECT_EQ(frames.back().p, 1.0f);
+        const Rgba8 white{255, 255, 255, 255}, black{0, 0, 0, 0};
+        for (const Frame& f : frames) {
+            if (f.p > 0.05f && f.p < 0.8f) {
+                EXPECT_EQ(f.left, white) << "p = " << f.p;
+            }
+            if (f.p < 0.9f) {
+                EXPECT_EQ(f.right, black) << "p = " << f.p << ": the bar has not reached the end";
+            }
+        }
+        EXPECT_EQ(frames.back().left.r, 0) << "faded out at the end";
+    }
+}
+
+} // namespace
+} // namespace zf
