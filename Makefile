@@ -40,11 +40,13 @@ run: build
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 
-# The music hand-over test with the audio side on its own thread, under ThreadSanitizer.
+# The threads under ThreadSanitizer: the music hand-over with the audio side on its own
+# thread, and the audio stream with SDL's output thread (dummy driver).
 tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZF_SANITIZE=thread -DZF_BENCH=OFF
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target music_handover_tests
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target music_handover_tests audio_thread_tests
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/music_handover_tests
+	SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/audio_thread_tests
 
 # Fuzzes the project loader with libFuzzer for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=60).
 # The corpus starts from the test fixtures and grows in $(FUZZ_BUILD)/corpus.
