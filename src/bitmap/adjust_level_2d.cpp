@@ -34,12 +34,9 @@ void AdjustLevel2D::execute()
 {
     if (!isDirty())
         return;
-    const BitmapOperator* source = pullInput(0);
-    if (!source) {
-        executeBlack();
+    const BitmapOperator* source = pullSource();
+    if (!source)
         return;
-    }
-    fitImageSize();
     adjustLevels(source->getImage(), readSettings(), image_);
     clearDirty();
 }

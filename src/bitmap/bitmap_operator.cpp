@@ -19,6 +19,17 @@ void BitmapOperator::executeBlack()
     clearDirty();
 }
 
+const BitmapOperator* BitmapOperator::pullSource()
+{
+    const BitmapOperator* source = pullInput(0);
+    if (!source) {
+        executeBlack();
+        return nullptr;
+    }
+    fitImageSize();
+    return source;
+}
+
 void BitmapOperator::fitImageSize()
 {
     const auto* source = inputs.empty() ? nullptr : dynamic_cast<const BitmapOperator*>(inputs[0]);

@@ -28,6 +28,9 @@ protected:
     BitmapOperator* pullInput(std::size_t i);
     // The default execute, for classes that fall back to it.
     void executeBlack();
+    // For filters of their first input: that input, pulled, with this image fitted to it. When
+    // it is missing or no bitmap, the default execute runs instead and nullptr is answered.
+    const BitmapOperator* pullSource();
 
     PixelImage image_;
 };

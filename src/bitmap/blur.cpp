@@ -38,12 +38,9 @@ void Blur::execute()
         return;
     }
     const BlurSettings settings = readSettings();
-    const BitmapOperator* source = pullInput(0);
-    fitImageSize();
-    if (!source) {
-        executeBlack();
+    const BitmapOperator* source = pullSource();
+    if (!source)
         return;
-    }
     blurImage(source->getImage(), settings, scratch_, image_);
     clearDirty();
 }

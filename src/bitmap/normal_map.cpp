@@ -15,12 +15,9 @@ void NormalMap::execute()
 {
     if (!isDirty())
         return;
-    const BitmapOperator* source = pullInput(0);
-    if (!source) {
-        executeBlack();
+    const BitmapOperator* source = pullSource();
+    if (!source)
         return;
-    }
-    fitImageSize();
     normalMapImage(source->getImage(), strength_->getValue(), image_);
     clearDirty();
 }

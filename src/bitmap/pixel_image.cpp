@@ -20,4 +20,12 @@ void PixelImage::resize(Vector2i size)
 
 void PixelImage::fill(Rgba8 c) { std::fill(pixels_.begin(), pixels_.end(), c); }
 
+void copyRowsReversed(const Rgba8* from, Rgba8* to, int width, int height)
+{
+    const std::size_t rowPixels = static_cast<std::size_t>(std::max(width, 0));
+    for (int y = 0; y < height; ++y)
+        std::copy_n(from + static_cast<std::size_t>(y) * rowPixels, rowPixels,
+                    to + static_cast<std::size_t>(height - 1 - y) * rowPixels);
+}
+
 } // namespace zf

@@ -43,6 +43,10 @@ private:
     std::vector<Rgba8> pixels_;
 };
 
+// Copies `height` rows of `width` pixels from `from` to `to` in reverse order, row 0 becoming
+// the last: between an image's top-first rows and OpenGL's bottom-first ones.
+void copyRowsReversed(const Rgba8* from, Rgba8* to, int width, int height);
+
 // Width and height that hold pixels: both positive.
 inline std::size_t areaOf(Vector2i size)
 {

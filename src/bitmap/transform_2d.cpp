@@ -35,12 +35,9 @@ void Transform2D::execute()
 {
     if (!isDirty())
         return;
-    const BitmapOperator* source = pullInput(0);
-    if (!source) {
-        executeBlack();
+    const BitmapOperator* source = pullSource();
+    if (!source)
         return;
-    }
-    fitImageSize();
     transformImage(source->getImage(), readSettings(), image_);
     clearDirty();
 }

@@ -103,11 +103,9 @@ void ArrayFFT::execute()
         return;
     clearDirty();
     // Without exactly one array input the previous spectrum stays.
-    ArrayOperator* source = inputs.size() == 1 ? inputs[0]->asArray() : nullptr;
+    ArrayOperator* source = pullSingleArray(*this);
     if (!source)
         return;
-    if (source->isDirty())
-        source->execute();
     const std::vector<float>& x = source->getArray();
     const std::size_t n = x.size();
     if ((n & (n - 1)) != 0)

@@ -37,4 +37,8 @@ protected:
     std::vector<float> array_;
 };
 
+// The only input of `op` as an array, pulled (executed when dirty); nullptr unless `op` has
+// exactly one input and it is an array operator.
+ArrayOperator* pullSingleArray(Operator& op);
+
 } // namespace zf

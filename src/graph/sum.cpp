@@ -13,11 +13,9 @@ void Sum::execute()
     if (!isDirty())
         return;
     clearDirty();
-    ArrayOperator* source = inputs.size() == 1 ? inputs[0]->asArray() : nullptr;
+    ArrayOperator* source = pullSingleArray(*this);
     if (!source)
         return;
-    if (source->isDirty())
-        source->execute();
     const std::vector<float>& elements = source->getArray();
     const Vector2i range = range_->get();
 

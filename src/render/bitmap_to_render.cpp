@@ -1,6 +1,5 @@
 #include "render/bitmap_to_render.h"
 
-#include <cstring>
 #include <vector>
 
 #include "bitmap/bitmap_operator.h"
@@ -40,10 +39,7 @@ void BitmapToRender::upload(const PixelImage& image)
     storedSize = image.size();
     const int width = image.width(), height = image.height();
     std::vector<Rgba8> flipped(image.pixelCount());
-    const std::size_t rowBytes = sizeof(Rgba8) * static_cast<std::size_t>(std::max(width, 0));
-    for (int y = 0; y < height; ++y)
-        std::memcpy(flipped.data() + static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width),
-                    image.row(y), rowBytes);
+    copyRowsReversed(image.pixels(), flipped.data(), width, height);
 
     glBindTexture(GL_TEXTURE_2D, texture_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter_->getValue());

@@ -1,6 +1,5 @@
 #include "render/frame.h"
 
-#include <cstring>
 #include <vector>
 
 #include "graph/operator.h"
@@ -93,14 +92,20 @@ PixelImage renderFrameToImage(float t, Vector2i size)
         glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target.name());
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-        for (int y = 0; y < size.y; ++y)
-            std::memcpy(image.row(y), rows.data() + static_cast<std::size_t>(size.y - 1 - y) * static_cast<std::size_t>(size.x),
-                        sizeof(Rgba8) * static_cast<std::size_t>(size.x));
+        copyRowsReversed(rows.data(), image.pixels(), size.x, size.y);
     }
     setScreenFramebuffer(previousScreen);
     context.setResolution(previousResolution.x, previousResolution.y);
     bindScreenFramebuffer();
     return image;
+}
+
+PixelImage renderScreenshot(float t, Vector2i size)
+{
+    PixelImage frame = renderFrameToImage(t, size);
+    for (std::size_t i = 0; i < frame.pixelCount(); ++i)
+        frame.pixels()[i].a = 255;
+    return frame;
 }
 
 } // namespace zf

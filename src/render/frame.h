@@ -18,4 +18,8 @@ void drawFrame(float t);
 // top row, bytes red, green, blue, alpha. Needs a current GL context.
 PixelImage renderFrameToImage(float t, Vector2i size);
 
+// The same frame as the screen shows it, which has no alpha: every pixel opaque. For
+// screenshots.
+PixelImage renderScreenshot(float t, Vector2i size);
+
 } // namespace zf

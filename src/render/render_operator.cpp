@@ -53,12 +53,6 @@ void RenderOperator::holdOutputAtSize(Vector2i size)
         output = RenderTexturePool::instance().acquire(size, false);
 }
 
-void RenderOperator::holdOutputAtInputSize()
-{
-    RenderOperator* first = renderInput(0);
-    holdOutputAtSize(first ? first->getSize() : Vector2i{0, 0});
-}
-
 void RenderOperator::beginEffectPass(Vector2i size, const EffectPassStyle& style)
 {
     holdOutputAtSize(size);

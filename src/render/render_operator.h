@@ -36,10 +36,8 @@ protected:
     RenderOperator* renderInput(std::size_t i) const;
 
     // Keeps one pool entry of exactly `size` (without depth) as the output, giving back one
-    // of another size first.
+    // of another size first. Effects hold theirs at their input's getSize().
     void holdOutputAtSize(Vector2i size);
-    // The same at the first input's size.
-    void holdOutputAtInputSize();
 
     // Around the fullscreen quad of an effect: binds the output (held at `size` first),
     // pushes and sets the state, clears and sets up the three matrices for -1..1.

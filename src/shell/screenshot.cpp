@@ -53,13 +53,9 @@ int takeScreenshot(const CommandLine& options)
         music->setPosition(music->secondsToBytes(*options.screenshotTime));
         MusicHandOver::instance().applyPending();
         const int ms = frameMilliseconds(music->bytesToSeconds(music->position()));
-        PixelImage frame = renderFrameToImage(frameTime(ms), {settings.width, settings.height});
+        const PixelImage frame = renderScreenshot(frameTime(ms), {settings.width, settings.height});
         MusicHandOver::instance().setSpectrumOperator(nullptr);
         project.reset();
-
-        // The screen shows no alpha.
-        for (std::size_t i = 0; i < frame.pixelCount(); ++i)
-            frame.pixels()[i].a = 255;
         writePng(frame, options.screenshotFile);
     } catch (const BlobError& e) {
         return fail(std::string(options.projectFile.empty() ? "the built-in project" : options.projectFile) + ": " +

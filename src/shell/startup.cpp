@@ -39,8 +39,7 @@ std::vector<std::uint8_t> projectBlob(const CommandLine& options)
     if (!in)
         throw std::runtime_error(options.projectFile + ": cannot read the project");
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // Blobs always hold zero bytes; sources never do.
-    if (std::find(bytes.begin(), bytes.end(), 0) != bytes.end())
+    if (looksLikeBlob(bytes))
         return bytes;
     return compileProject(std::string(bytes.begin(), bytes.end()), options.projectFile).blob;
 }

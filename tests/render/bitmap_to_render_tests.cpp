@@ -75,19 +75,7 @@ TEST_F(BitmapToRenderTest, WithoutInputItHasNoTextureAndSizeZero)
 // layer of the bitmap; the frame read back has the bitmap's top row at the top.
 TEST_F(BitmapToRenderTest, AFrameShowsTheBitmapTheRightWayUp)
 {
-    const std::unique_ptr<Project> project = load(std::string("  screen: RenderMerge\n"
-                                                              "    RenderTarget\n"
-                                                              "      clearMask = 3\n"
-                                                              "    Layer2D\n"
-                                                              "      size = (1, 1)\n"
-                                                              "      fitWidth = 1\n"
-                                                              "      tint = #ffffffff\n"
-                                                              "      srcColorFactor = 770\n"
-                                                              "      dstColorFactor = 771\n"
-                                                              "      srcAlphaFactor = 1\n"
-                                                              "      BitmapToRender\n"
-                                                              "        magFilter = 9728\n") +
-                                                      topRowRed,
+    const std::unique_ptr<Project> project = load(std::string(test::screenWithLayer) + topRowRed,
                                                   "timeline\n  track\n    clip screen from 0 to 10\n");
     const PixelImage frame = renderFrameToImage(1.0f, {32, 24});
     const Rgba8 red{255, 0, 0, 255}, blue{0, 0, 255, 255};

@@ -10,18 +10,7 @@ class FrameTest : public test::GlTest {};
 
 // A green canvas over the whole screen and, on its right half, a horizontal gradient from red
 // to blue half as high as the screen.
-const char* const canvasAndGradient = "  screen: RenderMerge\n"
-                                      "    RenderTarget\n"
-                                      "      clearMask = 3\n"
-                                      "    Layer2D\n"
-                                      "      size = (1, 1)\n"
-                                      "      fitWidth = 1\n"
-                                      "      tint = #ffffffff\n"
-                                      "      srcColorFactor = 770\n"
-                                      "      dstColorFactor = 771\n"
-                                      "      srcAlphaFactor = 1\n"
-                                      "      BitmapToRender\n"
-                                      "        magFilter = 9728\n"
+const std::string canvasAndGradient = std::string(test::screenWithLayer) +
                                       "        Canvas\n"
                                       "          width = 8\n"
                                       "          height = 8\n"

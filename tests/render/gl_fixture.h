@@ -60,6 +60,22 @@ protected:
     }
 };
 
+// The graph of a frame: `screen`, a merge into the cleared screen target, with a layer over
+// the whole screen, blended by alpha, of an uploaded bitmap (nearest texels). The bitmap's
+// graph follows, indented by eight spaces; further layers of the merge by four.
+inline const char* const screenWithLayer = "  screen: RenderMerge\n"
+                                           "    RenderTarget\n"
+                                           "      clearMask = 3\n"
+                                           "    Layer2D\n"
+                                           "      size = (1, 1)\n"
+                                           "      fitWidth = 1\n"
+                                           "      tint = #ffffffff\n"
+                                           "      srcColorFactor = 770\n"
+                                           "      dstColorFactor = 771\n"
+                                           "      srcAlphaFactor = 1\n"
+                                           "      BitmapToRender\n"
+                                           "        magFilter = 9728\n";
+
 // A parameter of an operator, by name.
 template <class P>
 P& param(Operator& op, const char* name)

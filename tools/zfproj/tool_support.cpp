@@ -54,9 +54,10 @@ void writeFile(const std::string& path, const std::string& text)
     writeFile(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-bool looksLikeBlob(std::span<const std::uint8_t> bytes)
+bool hasExtension(const std::string& path, const std::string& extension)
 {
-    return std::find(bytes.begin(), bytes.end(), 0) != bytes.end();
+    return path.size() > extension.size() &&
+           path.compare(path.size() - extension.size(), extension.size(), extension) == 0;
 }
 
 OpenedProject openProject(const std::string& path)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "project/project_loader.h"
+#include "project/text_format/project_compiler.h"
 #include "project/text_format/project_document.h"
 #include "shell/platform/hidden_gl_context.h"
 
@@ -52,8 +53,9 @@ std::vector<std::uint8_t> readFile(const std::string& path);
 void writeFile(const std::string& path, std::span<const std::uint8_t> bytes);
 void writeFile(const std::string& path, const std::string& text);
 
-// Blobs always hold zero bytes (in their counts and type ids); sources never do.
-bool looksLikeBlob(std::span<const std::uint8_t> bytes);
+
+// Whether an output path ends in `extension` (".png") after a name of at least one character.
+bool hasExtension(const std::string& path, const std::string& extension);
 
 // A project read from a source or a blob, known to load.
 struct OpenedProject {

@@ -6,20 +6,11 @@
 
 namespace zf::zfproj {
 
-namespace {
-
-bool endsWith(const std::string& text, const std::string& end)
-{
-    return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-} // namespace
-
 int runBitmap(const Arguments& args, Io& io)
 {
     const std::string out = args.value("-o");
-    const bool png = endsWith(out, ".png");
-    const bool raw = endsWith(out, ".rgba");
+    const bool png = hasExtension(out, ".png");
+    const bool raw = hasExtension(out, ".rgba");
     if (!png && !raw)
         throw UsageError("bitmap writes -o OUT.png or -o OUT.rgba");
 

@@ -11,8 +11,8 @@ namespace zf::zfproj {
 int runMesh(const Arguments& args, Io&)
 {
     const std::string out = args.value("-o");
-    const bool csv = out.size() > 4 && out.compare(out.size() - 4, 4, ".csv") == 0;
-    const bool obj = out.size() > 4 && out.compare(out.size() - 4, 4, ".obj") == 0;
+    const bool csv = hasExtension(out, ".csv");
+    const bool obj = hasExtension(out, ".obj");
     if (!csv && !obj)
         throw UsageError("mesh writes -o OUT.obj or -o OUT.csv");
 

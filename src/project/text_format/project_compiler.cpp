@@ -1,5 +1,7 @@
 #include "project/text_format/project_compiler.h"
 
+#include <algorithm>
+
 #include "project/blob_reader.h"
 #include "project/project_loader.h"
 #include "project/text_format/source_parser.h"
@@ -38,6 +40,11 @@ std::vector<std::string> checkLoads(std::span<const std::uint8_t> blob)
     }
     context.tracks = std::move(saved);
     return warnings;
+}
+
+bool looksLikeBlob(std::span<const std::uint8_t> bytes)
+{
+    return std::find(bytes.begin(), bytes.end(), 0) != bytes.end();
 }
 
 CompiledProject compileProject(std::string_view source, const std::string& fileName)

@@ -22,6 +22,9 @@ struct CompiledProject {
 // Throws a CompileError listing every problem found; `fileName` prefixes each message.
 CompiledProject compileProject(std::string_view source, const std::string& fileName);
 
+// Blobs always hold zero bytes (in their counts and type ids); sources never do.
+bool looksLikeBlob(std::span<const std::uint8_t> bytes);
+
 // Loads a blob as the program would, but without precalculating it, and answers the loader's
 // warnings; throws the loader's BlobError. The demo context's timeline is left as it was.
 std::vector<std::string> checkLoads(std::span<const std::uint8_t> blob);
