@@ -19,7 +19,7 @@
 #include "graph/switch_float.h"
 #include "graph/threshold.h"
 #include "graph/time_driver.h"
-#include "project/demo_context.h"
+#include "graph/demo_context.h"
 
 namespace {
 
@@ -168,7 +168,7 @@ void pullRoots(const ProjectShapedGraph& graph)
 void BM_FrameSetTimeAndPull(benchmark::State& state)
 {
     ProjectShapedGraph graph;
-    DemoContext& context = DemoContext::instance();
+    DemoContext& context = DemoContext::current();
     float t = 0.0f;
     for (auto _ : state) {
         t += 1.0f / 60.0f;
@@ -187,7 +187,7 @@ BENCHMARK(BM_FrameSetTimeAndPull)->Unit(benchmark::kMicrosecond);
 void BM_FrameSameTime(benchmark::State& state)
 {
     ProjectShapedGraph graph;
-    DemoContext& context = DemoContext::instance();
+    DemoContext& context = DemoContext::current();
     context.setTime(10.0f);
     pullRoots(graph);
     for (auto _ : state) {

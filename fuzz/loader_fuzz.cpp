@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "project/blob_reader.h"
+#include "graph/blob_reader.h"
 #include "project/project_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -14,6 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         loader.buildProject(/*precalculate=*/false);
     } catch (const zf::BlobError&) {
     }
-    zf::DemoContext::instance().clearTimeline();
+    zf::DemoContext::current().clearTimeline();
     return 0;
 }

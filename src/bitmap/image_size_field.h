@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "project/blob_reader.h"
+#include "graph/blob_reader.h"
 
 namespace zf {
 

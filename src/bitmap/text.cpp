@@ -4,7 +4,7 @@
 
 #include "bitmap/text_chars.h"
 #include "bitmap/wrapping_math.h"
-#include "project/blob_reader.h"
+#include "graph/blob_reader.h"
 
 namespace zf {
 

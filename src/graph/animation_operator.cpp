@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "project/blob_reader.h"
-#include "project/demo_context.h"
+#include "graph/blob_reader.h"
+#include "graph/demo_context.h"
 
 namespace zf {
 
@@ -103,7 +103,7 @@ void AnimationOperator::setCurve(std::vector<AnimationKey> keys, int beforeKind,
 
 void AnimationOperator::invalidate()
 {
-    const float t = inputs.size() == 1 ? floatValueOf(inputs[0]) : DemoContext::instance().getTime();
+    const float t = inputs.size() == 1 ? floatValueOf(inputs[0]) : context().getTime();
     const float v = toFloat(evaluate(t));
     if (v != value_ || std::isnan(v) || std::isnan(value_)) {
         value_ = v;

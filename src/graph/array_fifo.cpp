@@ -2,13 +2,9 @@
 
 #include <algorithm>
 
+#include "graph/demo_context.h"
+
 namespace zf {
-
-namespace {
-
-std::uint32_t sharedWriteCounter = 0;
-
-} // namespace
 
 ArrayFIFO::ArrayFIFO()
     : ArrayOperator(512), size_(addParameter<IntOperator>("size")),
@@ -16,9 +12,7 @@ ArrayFIFO::ArrayFIFO()
 {
 }
 
-std::uint32_t ArrayFIFO::writeCounter() { return sharedWriteCounter; }
-
-void ArrayFIFO::resetWriteCounter() { sharedWriteCounter = 0; }
+std::uint32_t ArrayFIFO::writeCounter() const { return context().fifoWriteCounter; }
 
 void ArrayFIFO::execute()
 {
@@ -55,12 +49,12 @@ void ArrayFIFO::shiftIn(float value)
 
 void ArrayFIFO::writeAtCounter(float value)
 {
-    ++sharedWriteCounter;
+    const std::uint32_t counter = ++context().fifoWriteCounter;
     // An empty ring still advances the shared counter (the write happened in order), but
     // has no slot to store into.
     if (array_.empty())
         return;
-    array_[sharedWriteCounter % array_.size()] = value;
+    array_[counter % array_.size()] = value;
 }
 
 } // namespace zf

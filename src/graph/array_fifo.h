@@ -2,7 +2,8 @@
 // ArrayFIFO: a history of its float input, one value recorded per execute.
 //
 // Mode 0 shifts the history towards index 0 and appends the newest value last. Mode 1 writes
-// into a ring at the position of one write counter shared by every ArrayFIFO of the process,
+// into a ring at the position of one write counter shared by every ArrayFIFO of the project
+// (its demo context),
 // so FIFOs that record in step write to the same slot. Other modes record nothing.
 
 #include <cstdint>
@@ -23,9 +24,8 @@ public:
     IntOperator& sizeParam() { return *size_; }
     IntOperator& modeParam() { return *mode_; }
 
-    // The shared ring position of mode 1. Unsigned so that it wraps instead of overflowing.
-    static std::uint32_t writeCounter();
-    static void resetWriteCounter();
+    // The shared ring position of mode 1, kept by the demo context.
+    std::uint32_t writeCounter() const;
 
 private:
     void shiftIn(float value);

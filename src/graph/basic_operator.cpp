@@ -3,7 +3,7 @@
 #include <string>
 
 #include "graph/float_adapters.h"
-#include "project/blob_reader.h"
+#include "graph/blob_reader.h"
 
 namespace zf {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "project/blob_reader.h"
+#include "graph/blob_reader.h"
 
 namespace zf {
 

@@ -2,7 +2,7 @@
 
 #include "graph/float_operator.h"
 #include "math/scalar.h"
-#include "project/blob_reader.h"
+#include "graph/blob_reader.h"
 
 namespace zf {
 

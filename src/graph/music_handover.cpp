@@ -7,12 +7,6 @@
 
 namespace zf {
 
-MusicHandOver& MusicHandOver::instance()
-{
-    static MusicHandOver handOver;
-    return handOver;
-}
-
 void MusicHandOver::publishFrameCount()
 {
     frameCount_.store(spectrum_ ? static_cast<long long>(spectrum_->getCount()) : -1);

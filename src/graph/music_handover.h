@@ -29,9 +29,6 @@ public:
         virtual void fill(float* samples, std::size_t floatCount) = 0;
     };
 
-    // The hand-over the program uses.
-    static MusicHandOver& instance();
-
     // Main thread, before playback. Null makes the audio side do nothing. Drops a block that
     // is still pending for the previous operator.
     void setSpectrumOperator(ArrayOperator* op);

@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include "graph/demo_context.h"
 #include "graph/float_operator.h"
-#include "project/blob_reader.h"
+#include "graph/blob_reader.h"
 
 namespace zf {
+
+Operator::Operator() : context_(&DemoContext::current()) {}
 
 Operator::~Operator() = default;
 

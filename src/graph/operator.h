@@ -17,6 +17,7 @@
 namespace zf {
 
 class BlobReader;
+class DemoContext;
 class FloatOperator;
 class ArrayOperator;
 
@@ -39,7 +40,8 @@ struct BlobField {
 
 class Operator {
 public:
-    Operator() = default;
+    // Joins the current demo context (see demo_context.h).
+    Operator();
     virtual ~Operator();
     Operator(const Operator&) = delete;
     Operator& operator=(const Operator&) = delete;
@@ -69,6 +71,9 @@ public:
     virtual ArrayOperator* asArray() { return nullptr; }
 
     int getChangeCounter() const { return changeCounter_; }
+
+    // The context of the project this operator belongs to: its time, resolution, timeline.
+    DemoContext& context() const { return *context_; }
 
     std::size_t parameterCount() const { return parameters_.size(); }
     Operator* parameter(std::size_t i) const { return parameters_[i].get(); }
@@ -100,6 +105,7 @@ protected:
     virtual void loadField(std::size_t index, BlobReader& in);
 
 private:
+    DemoContext* context_;
     std::vector<std::unique_ptr<Operator>> parameters_;
     std::vector<const char*> parameterNames_;
     bool dirty_ = true;

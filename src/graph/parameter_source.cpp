@@ -2,7 +2,7 @@
 
 #include "graph/animation_operator.h"
 #include "graph/time_driver.h"
-#include "project/blob_reader.h"
+#include "graph/blob_reader.h"
 
 namespace zf {
 

@@ -1,11 +1,11 @@
 #include "graph/time_driver.h"
 
-#include "project/demo_context.h"
+#include "graph/demo_context.h"
 
 namespace zf {
 
-TimeDriver::TimeDriver() { DemoContext::instance().addTimeReceiver(this); }
+TimeDriver::TimeDriver() { context().addTimeReceiver(this); }
 
-TimeDriver::~TimeDriver() { DemoContext::instance().removeTimeReceiver(this); }
+TimeDriver::~TimeDriver() { context().removeTimeReceiver(this); }
 
 } // namespace zf

@@ -4,6 +4,9 @@
 // id 9 names nothing, ids 10 to 80 name the graph classes. Everything that needs a class's
 // id or name (getTypeId, the factory, the loader's messages, the tools) reads this table.
 
+#include <cstddef>
+#include <iterator>
+
 namespace zf {
 
 // X(id, class name, family base)
@@ -94,8 +97,25 @@ enum class TypeId : int {
 #undef ZF_TYPE_ENUM
 };
 
+// Every id of the table, in table order.
+inline constexpr int typeIds[] = {
+#define ZF_TYPE_ID(id, name, base) id,
+    ZF_OPERATOR_TYPES(ZF_TYPE_ID)
+#undef ZF_TYPE_ID
+};
+
+constexpr bool typeIdsAscend()
+{
+    for (std::size_t i = 1; i < std::size(typeIds); ++i)
+        if (typeIds[i] <= typeIds[i - 1])
+            return false;
+    return true;
+}
+// Lookups and the tools list classes in id order, and no id may name two classes.
+static_assert(typeIdsAscend(), "the type-id table must list each id once, in ascending order");
+
 inline constexpr int firstNodeTypeId = 10; // the first id a node of the blob may carry
-inline constexpr int lastTypeId = 80;
+inline constexpr int lastTypeId = typeIds[std::size(typeIds) - 1];
 
 struct TypeInfo {
     int id;

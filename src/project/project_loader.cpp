@@ -5,7 +5,7 @@
 
 #include "graph/array_operator.h"
 #include "graph/float_operator.h"
-#include "project/blob_reader.h"
+#include "graph/blob_reader.h"
 #include "project/factory.h"
 
 namespace zf {
@@ -65,11 +65,12 @@ void rejectCycles(const ItemTable& items, const std::vector<std::size_t>& offset
 
 } // namespace
 
+Project::Project() : context(std::make_unique<DemoContext>()) {}
+
 Project::~Project()
 {
-    // The context's clips point into this project's operators.
-    if (ownsTimeline)
-        DemoContext::instance().clearTimeline();
+    // The clips point into the operators, which go before the context.
+    context->tracks.clear();
 }
 
 ProjectLoader::ProjectLoader(std::span<const std::uint8_t> blob, const DemoSettings& settings, Progress progress)
@@ -79,6 +80,7 @@ ProjectLoader::ProjectLoader(std::span<const std::uint8_t> blob, const DemoSetti
       progress_(std::move(progress)),
       project_(std::make_unique<Project>())
 {
+    project_->context->setResolution(settings.width, settings.height);
     readLoadingScreen();
 }
 
@@ -96,7 +98,8 @@ void ProjectLoader::readLoadingScreen()
         in_->setPosition(0);
         return;
     }
-    DemoContext& context = DemoContext::instance();
+    DemoContext& context = *project_->context;
+    const DemoContext::Scope scope(context);
     const std::size_t receiversBefore = context.timeReceivers.size();
 
     ItemTable items(1, nullptr);
@@ -118,6 +121,7 @@ void ProjectLoader::readLoadingScreen()
 
 void ProjectLoader::buildProject(bool precalculate)
 {
+    const DemoContext::Scope scope(*project_->context);
     progress();
     const std::size_t start = in_->position();
     total_ = in_->readInt32();
@@ -146,8 +150,7 @@ void ProjectLoader::buildProject(bool precalculate)
                                      std::to_string(total_) + " bytes, but the project ends at byte " +
                                      std::to_string(in_->position()));
 
-    DemoContext::instance().tracks = std::move(tracks);
-    project_->ownsTimeline = true;
+    project_->context->tracks = std::move(tracks);
     if (precalculate)
         precalculateRoots();
     loading_ = false;
@@ -277,7 +280,7 @@ void ProjectLoader::readSettingBindings()
 
 void ProjectLoader::precalculateRoots()
 {
-    DemoContext::instance().setTime(0.0f);
+    project_->context->setTime(0.0f);
     precalculating_ = true;
     for (std::size_t i = 0; i < project_->roots.size(); ++i) {
         currentRoot_ = i;

@@ -9,7 +9,7 @@
 //
 // Malformed data is rejected with a BlobError naming the byte offset, and nothing of it is
 // kept: operators are owned by the loader until the whole blob has been accepted, and the
-// timeline reaches the demo context only then.
+// timeline reaches the project's demo context only then.
 
 #include <cstdint>
 #include <functional>
@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "graph/operator.h"
-#include "project/demo_context.h"
+#include "graph/demo_context.h"
 #include "project/demo_settings.h"
 
 namespace zf {
@@ -32,12 +32,16 @@ inline constexpr std::int32_t loadingScreenMagic = 465144;
 inline constexpr int maxOperatorsPerSection = 9999;
 inline constexpr int settingBindingCount = 6;
 
-// Everything a loaded project consists of. Operators live as long as this does.
+// Everything a loaded project consists of. Operators live as long as this does; its demo
+// context (time, receivers, timeline, resolution) is its own, so projects never share state.
 struct Project {
-    Project() = default;
+    Project();
     Project(const Project&) = delete;
     Project& operator=(const Project&) = delete;
     ~Project();
+
+    // First, so that it outlives the operators that registered with it.
+    std::unique_ptr<DemoContext> context;
 
     std::vector<std::unique_ptr<Operator>> operators; // main project, in item order
     ItemTable items;                                  // item index -> operator (entry 0 unused)
@@ -52,7 +56,6 @@ struct Project {
 
     std::int32_t declaredLength = 0; // the blob's length field
     std::vector<std::string> warnings;
-    bool ownsTimeline = false; // the demo context's tracks are this project's
 };
 
 class ProjectLoader {
@@ -64,7 +67,7 @@ public:
     ~ProjectLoader();
 
     // Reads the main project, then (unless told not to) sets time 0 and executes every root.
-    // On success the timeline is in the demo context; on a BlobError nothing is kept.
+    // On success the timeline is in the project's context; on a BlobError nothing is kept.
     void buildProject(bool precalculate = true);
 
     // How far loading has come, from 0 to 1.

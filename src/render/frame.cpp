@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "graph/operator.h"
-#include "project/demo_context.h"
+#include "graph/demo_context.h"
 #include "render/active_render_target.h"
 #include "render/gl.h"
 
@@ -18,9 +18,8 @@ void setInitialFrameState()
     glEnable(GL_MULTISAMPLE);
 }
 
-void drawFrame(float t)
+void drawFrame(DemoContext& context, float t)
 {
-    DemoContext& context = DemoContext::instance();
     context.setTime(t);
     glEnable(GL_NORMALIZE);
     glCullFace(GL_BACK);
@@ -70,13 +69,12 @@ private:
 
 } // namespace
 
-PixelImage renderFrameToImage(float t, Vector2i size)
+PixelImage renderFrameToImage(DemoContext& context, float t, Vector2i size)
 {
     PixelImage image(size.x, size.y);
     if (image.empty())
         return image;
     const GLuint previousScreen = screenFramebuffer();
-    DemoContext& context = DemoContext::instance();
     const Vector2i previousResolution{context.width(), context.height()};
     {
         OffscreenFramebuffer target(size);
@@ -85,7 +83,7 @@ PixelImage renderFrameToImage(float t, Vector2i size)
         glViewport(0, 0, size.x, size.y);
         setInitialFrameState();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        drawFrame(t);
+        drawFrame(context, t);
 
         // GL hands the rows over bottom first.
         std::vector<Rgba8> rows(image.pixelCount());
@@ -100,9 +98,9 @@ PixelImage renderFrameToImage(float t, Vector2i size)
     return image;
 }
 
-PixelImage renderScreenshot(float t, Vector2i size)
+PixelImage renderScreenshot(DemoContext& context, float t, Vector2i size)
 {
-    PixelImage frame = renderFrameToImage(t, size);
+    PixelImage frame = renderFrameToImage(context, t, size);
     for (std::size_t i = 0; i < frame.pixelCount(); ++i)
         frame.pixels()[i].a = 255;
     return frame;

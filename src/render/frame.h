@@ -1,5 +1,5 @@
 #pragma once
-// One frame of the demo: the time to every receiver, then each active clip's root drawn in
+// One frame of a project (its demo context): the time to every receiver, then each active clip's root drawn in
 // track order. The frame loop runs it against the window; renderFrameToImage runs it into an
 // image of any size, for screenshots and tests.
 
@@ -7,19 +7,21 @@
 
 namespace zf {
 
+class DemoContext;
+
 // The GL state the frame loop sets once before the first frame.
 void setInitialFrameState();
 
 // Sets time t, draws the active clips and binds the screen framebuffer again.
-void drawFrame(float t);
+void drawFrame(DemoContext& context, float t);
 
 // Draws the frame at time t into a new off-screen framebuffer of `size`, which stands for the
 // screen meanwhile (the output resolution is set to `size`), and reads it back: row 0 is the
 // top row, bytes red, green, blue, alpha. Needs a current GL context.
-PixelImage renderFrameToImage(float t, Vector2i size);
+PixelImage renderFrameToImage(DemoContext& context, float t, Vector2i size);
 
 // The same frame as the screen shows it, which has no alpha: every pixel opaque. For
 // screenshots.
-PixelImage renderScreenshot(float t, Vector2i size);
+PixelImage renderScreenshot(DemoContext& context, float t, Vector2i size);
 
 } // namespace zf

@@ -1,6 +1,6 @@
 #include "render/layer_2d.h"
 
-#include "project/demo_context.h"
+#include "graph/demo_context.h"
 #include "render/active_render_target.h"
 #include "render/gl_program.h"
 
@@ -64,7 +64,7 @@ void Layer2D::drawToScreen()
     // Drawn straight onto the screen, with no target active, the destination is the output.
     Vector2i destination = ActiveRenderTarget::instance().activeSize();
     if (!ActiveRenderTarget::instance().active())
-        destination = {DemoContext::instance().width(), DemoContext::instance().height()};
+        destination = {context().width(), context().height()};
     const Vector2 position = position_->get();
     LayerRect rect;
     if (!placeLayer({destination, input->getSize(), position, pivot_->get(), size_->get(), fitWidth_->getValue() != 0},

@@ -1,6 +1,6 @@
 #include "render/render_target.h"
 
-#include "project/demo_context.h"
+#include "graph/demo_context.h"
 #include "render/active_render_target.h"
 #include "render/render_texture_pool.h"
 
@@ -67,13 +67,13 @@ void RenderTarget::bindOutput()
         return;
     }
     bindScreenFramebuffer();
-    glViewport(0, 0, DemoContext::instance().width(), DemoContext::instance().height());
+    glViewport(0, 0, context().width(), context().height());
 }
 
 Vector2i RenderTarget::outputSize() const
 {
     if (!rendersToTexture())
-        return {DemoContext::instance().width(), DemoContext::instance().height()};
+        return {context().width(), context().height()};
     return output ? Vector2i{output->width, output->height} : storedSize;
 }
 

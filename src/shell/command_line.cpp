@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "playback/frame_size.h"
+
 namespace zf {
 
 namespace {
@@ -28,11 +30,13 @@ float parseTime(const std::string& option, const std::string& text)
 
 void parseSize(const std::string& text, CommandLine& c)
 {
-    const std::size_t x = text.find('x');
-    if (x == std::string::npos)
-        throw CommandLineError("--size takes WIDTHxHEIGHT, for example 1280x720, not '" + text + "'");
-    c.width = parseInt("--size", text.substr(0, x), 1, 16384);
-    c.height = parseInt("--size", text.substr(x + 1), 1, 16384);
+    try {
+        const Vector2i size = parseFrameSize("--size", text);
+        c.width = size.x;
+        c.height = size.y;
+    } catch (const FrameSizeError& e) {
+        throw CommandLineError(e.what());
+    }
 }
 
 float parseAspect(const std::string& text)

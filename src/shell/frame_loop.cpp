@@ -3,9 +3,9 @@
 #include <chrono>
 #include <thread>
 
-#include "graph/music_handover.h"
+#include "playback/playback.h"
 #include "render/frame.h"
-#include "shell/frame_clock.h"
+#include "playback/frame_clock.h"
 #include "shell/platform/audio_stream.h"
 #include "shell/platform/demo_window.h"
 
@@ -29,18 +29,18 @@ void waitForPlayback(DemoWindow& window, AudioStream& music)
 
 } // namespace
 
-void runFrameLoop(DemoWindow& window, AudioStream& music)
+void runFrameLoop(DemoWindow& window, Playback& playback, AudioStream& music)
 {
     setInitialFrameState();
     music.play();
     waitForPlayback(window, music);
     while (music.isActive()) {
         window.pumpMessages();
-        MusicHandOver::instance().applyPending();
+        playback.applyMusic();
         const int ms = frameMilliseconds(music.bytesToSeconds(music.position()));
         if (pastEnd(ms))
             break;
-        drawFrame(frameTime(ms));
+        playback.drawFrame(frameTime(ms));
         window.present();
     }
 }

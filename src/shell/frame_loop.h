@@ -6,9 +6,10 @@ namespace zf {
 
 class AudioStream;
 class DemoWindow;
+class Playback;
 
 // Starts the music, waits for it to play (at most a few seconds: then AudioError), draws
 // frames until it stops or passes the end time.
-void runFrameLoop(DemoWindow& window, AudioStream& music);
+void runFrameLoop(DemoWindow& window, Playback& playback, AudioStream& music);
 
 } // namespace zf

@@ -1,7 +1,7 @@
 #include "shell/progress_display.h"
 
 #include "graph/float_operator.h"
-#include "project/demo_context.h"
+#include "graph/demo_context.h"
 #include "project/project_loader.h"
 #include "render/active_render_target.h"
 #include "render/gl.h"
@@ -32,7 +32,8 @@ void drawBar(float p)
 void drawProgressFrame(const ProjectLoader& loader)
 {
     bindScreenFramebuffer();
-    glViewport(0, 0, DemoContext::instance().width(), DemoContext::instance().height());
+    const DemoContext& context = *loader.project().context;
+    glViewport(0, 0, context.width(), context.height());
     glPushAttrib(0xFFFFF);
     glClearColor(0, 0, 0, 0);
     glDisable(GL_LIGHTING);

@@ -3,15 +3,11 @@
 #include <cstdio>
 
 #include "bitmap/png_file.h"
-#include "graph/music_handover.h"
-#include "project/blob_reader.h"
-#include "project/demo_context.h"
-#include "project/project_loader.h"
-#include "render/frame.h"
+#include "graph/blob_reader.h"
+#include "playback/playback.h"
 #include "render/gl.h"
-#include "shell/frame_clock.h"
+#include "render/hidden_gl_context.h"
 #include "shell/platform/audio_stream.h"
-#include "shell/platform/hidden_gl_context.h"
 #include "shell/startup.h"
 
 namespace zf {
@@ -41,21 +37,13 @@ int takeScreenshot(const CommandLine& options)
         if (!settings.vertexTextures)
             return fail(noVertexTexturesMessage);
 
-        DemoContext::instance().setResolution(settings.width, settings.height);
-        ProjectLoader loader(blob, settings);
-        loader.buildProject();
-        std::unique_ptr<Project> project = loader.takeProject();
-        MusicHandOver::instance().setSpectrumOperator(project->spectrumOperator);
-
-        // Every callback up to the time runs, the last one leaving the newest samples.
-        plantMusicCallbacks(*music);
-        music->play();
-        music->setPosition(music->secondsToBytes(*options.screenshotTime));
-        MusicHandOver::instance().applyPending();
-        const int ms = frameMilliseconds(music->bytesToSeconds(music->position()));
-        const PixelImage frame = renderScreenshot(frameTime(ms), {settings.width, settings.height});
-        MusicHandOver::instance().setSpectrumOperator(nullptr);
-        project.reset();
+        PixelImage frame;
+        {
+            Playback playback(blob, settings);
+            // Every callback up to the time runs, the last one leaving the newest samples.
+            playback.attachMusic(*music);
+            frame = playback.renderFrameAt(*music, *options.screenshotTime, {settings.width, settings.height});
+        }
         writePng(frame, options.screenshotFile);
     } catch (const BlobError& e) {
         return fail(std::string(options.projectFile.empty() ? "the built-in project" : options.projectFile) + ": " +

@@ -4,13 +4,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "graph/music_handover.h"
-#include "project/blob_reader.h"
+#include "graph/blob_reader.h"
+#include "playback/playback.h"
 #include "project/builtin_project.h"
-#include "project/demo_context.h"
 #include "project/project_loader.h"
 #include "project/text_format/project_compiler.h"
-#include "shell/frame_clock.h"
 #include "shell/platform/audio_stream.h"
 #include "shell/platform/demo_window.h"
 
@@ -44,15 +42,6 @@ std::vector<std::uint8_t> projectBlob(const CommandLine& options)
     return compileProject(std::string(bytes.begin(), bytes.end()), options.projectFile).blob;
 }
 
-std::size_t plantMusicCallbacks(AudioStream& music)
-{
-    const std::vector<std::uint64_t> positions = syncPositions(
-        music.bytesToSeconds(music.length()), [&](double seconds) { return music.secondsToBytes(seconds); });
-    for (std::uint64_t p : positions)
-        music.addSync(p, [](AudioStream& stream) { MusicHandOver::instance().onMusicSync(stream); });
-    return positions.size();
-}
-
 namespace {
 
 // The steps after the dialog; each failure is one message and exit status 1.
@@ -74,7 +63,6 @@ int play(const CommandLine& options, DemoSettings settings, StartupPlatform& pla
         return 1;
     }
 
-    DemoContext::instance().setResolution(settings.width, settings.height);
     try {
         platform.openWindow(settings);
     } catch (const WindowError& e) {
@@ -93,26 +81,23 @@ int play(const CommandLine& options, DemoSettings settings, StartupPlatform& pla
         return 1;
     }
 
-    std::unique_ptr<Project> project;
+    std::unique_ptr<Playback> playback;
     try {
-        project = platform.loadProject(blob, settings);
+        playback = std::make_unique<Playback>(platform.loadProject(blob, settings), settings);
     } catch (const BlobError& e) {
         platform.showError(std::string(options.projectFile.empty() ? "the built-in project" : options.projectFile) +
                            ": " + e.what());
         return 1;
     }
-    MusicHandOver::instance().setSpectrumOperator(project->spectrumOperator);
-
     music->setPosition(music->secondsToBytes(0.0));
-    plantMusicCallbacks(*music);
+    playback->attachMusic(*music);
     try {
-        platform.runFrameLoop(*music);
+        platform.runFrameLoop(*playback, *music);
     } catch (const AudioError& e) {
         platform.showError(e.what());
         return 1;
     }
     music->stop();
-    MusicHandOver::instance().setSpectrumOperator(nullptr);
     return 0;
 }
 

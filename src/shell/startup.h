@@ -15,6 +15,7 @@
 namespace zf {
 
 class AudioStream;
+class Playback;
 struct Project;
 
 // Texts shown as they stand.
@@ -40,8 +41,8 @@ public:
     // Loads and precalculates behind the progress display, then clears the screen to black.
     // Throws BlobError.
     virtual std::unique_ptr<Project> loadProject(std::span<const std::uint8_t> blob, const DemoSettings& settings) = 0;
-    // Plays the music and draws frames until it ends. Throws AudioError.
-    virtual void runFrameLoop(AudioStream& music) = 0;
+    // Plays the music and draws the playback's frames until it ends. Throws AudioError.
+    virtual void runFrameLoop(Playback& playback, AudioStream& music) = 0;
 };
 
 // The settings the dialog starts from: its defaults with the command line's presets.
@@ -53,8 +54,5 @@ std::vector<std::uint8_t> projectBlob(const CommandLine& options);
 
 // Runs the program; answers the exit status (0 when the demo played or exit was chosen).
 int runStartup(const CommandLine& options, StartupPlatform& platform);
-
-// Plants the 20 ms callbacks that hand the music to the graph; answers how many.
-std::size_t plantMusicCallbacks(AudioStream& music);
 
 } // namespace zf

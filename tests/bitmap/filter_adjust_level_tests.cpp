@@ -3,8 +3,8 @@
 #include "bitmap/adjust_level_2d.h"
 #include "bitmap/filter_fixtures.h"
 #include "bitmap/oracle/adjust_level_2d.h"
-#include "project/blob_reader.h"
-#include "project/blob_writer.h"
+#include "graph/blob_reader.h"
+#include "graph/blob_writer.h"
 
 namespace zf {
 namespace {

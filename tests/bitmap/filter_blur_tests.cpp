@@ -5,8 +5,8 @@
 #include "bitmap/blur.h"
 #include "bitmap/filter_fixtures.h"
 #include "bitmap/oracle/blur.h"
-#include "project/blob_reader.h"
-#include "project/blob_writer.h"
+#include "graph/blob_reader.h"
+#include "graph/blob_writer.h"
 
 namespace zf {
 namespace {

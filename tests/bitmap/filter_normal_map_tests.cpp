@@ -5,8 +5,8 @@
 #include "bitmap/filter_fixtures.h"
 #include "bitmap/normal_map.h"
 #include "bitmap/oracle/normal_map.h"
-#include "project/blob_reader.h"
-#include "project/blob_writer.h"
+#include "graph/blob_reader.h"
+#include "graph/blob_writer.h"
 
 namespace zf {
 namespace {

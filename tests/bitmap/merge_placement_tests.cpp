@@ -8,8 +8,8 @@
 #include "bitmap/merge.h"
 #include "graph/float_operator.h"
 #include "oracle/merge.h"
-#include "project/blob_reader.h"
-#include "project/blob_writer.h"
+#include "graph/blob_reader.h"
+#include "graph/blob_writer.h"
 
 namespace zf {
 namespace {

@@ -6,8 +6,8 @@
 #include "bitmap/filter_fixtures.h"
 #include "bitmap/oracle/perlin_noise.h"
 #include "bitmap/perlin_noise.h"
-#include "project/blob_reader.h"
-#include "project/blob_writer.h"
+#include "graph/blob_reader.h"
+#include "graph/blob_writer.h"
 
 namespace zf {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "bitmap/external_bitmap_raw.h"
 #include "bitmap/filter_fixtures.h"
-#include "project/blob_reader.h"
-#include "project/blob_writer.h"
+#include "graph/blob_reader.h"
+#include "graph/blob_writer.h"
 
 namespace zf {
 namespace {

@@ -6,7 +6,7 @@
 #include "bitmap/oracle/canvas.h"
 #include "bitmap/oracle/canvas_size.h"
 #include "bitmap/shape_fixtures.h"
-#include "project/blob_reader.h"
+#include "graph/blob_reader.h"
 
 namespace zf {
 namespace {

@@ -9,7 +9,7 @@
 #include "bitmap/gradient.h"
 #include "bitmap/radial.h"
 #include "bitmap/rect.h"
-#include "project/blob_writer.h"
+#include "graph/blob_writer.h"
 
 namespace zf::test {
 

@@ -6,7 +6,7 @@
 #include "bitmap/gradient.h"
 #include "bitmap/oracle/gradient.h"
 #include "bitmap/shape_fixtures.h"
-#include "project/blob_reader.h"
+#include "graph/blob_reader.h"
 
 namespace zf {
 namespace {

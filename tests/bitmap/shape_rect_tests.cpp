@@ -4,7 +4,7 @@
 #include "bitmap/oracle/rect.h"
 #include "bitmap/rect.h"
 #include "bitmap/shape_fixtures.h"
-#include "project/blob_reader.h"
+#include "graph/blob_reader.h"
 
 namespace zf {
 namespace {

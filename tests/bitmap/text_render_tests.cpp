@@ -6,7 +6,7 @@
 
 #include "bitmap/shape_fixtures.h"
 #include "bitmap/text.h"
-#include "project/blob_reader.h"
+#include "graph/blob_reader.h"
 
 namespace zf {
 namespace {

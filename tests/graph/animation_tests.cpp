@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "project/blob_reader.h"
-#include "project/blob_writer.h"
-#include "project/demo_context.h"
+#include "graph/blob_reader.h"
+#include "graph/blob_writer.h"
+#include "graph/demo_context.h"
 #include "support/curve_fixtures.h"
 #include "support/test_operator.h"
 
@@ -151,12 +151,12 @@ TEST(AnimationCurve, InvalidatesDownstreamOnlyWhenTheValueChanges)
 
 TEST(AnimationCurve, WithoutADriverItEvaluatesAtTheGlobalTime)
 {
-    DemoContext::instance().setTime(0.75f);
+    DemoContext::current().setTime(0.75f);
     AnimationOperator curve;
     curve.setCurve(keysOf({{0, 0}, {1, 10}}), 0, 0);
     curve.invalidate();
     EXPECT_EQ(curve.getValue(), 7.5f);
-    DemoContext::instance().setTime(0.0f);
+    DemoContext::current().setTime(0.0f);
 }
 
 TEST(AnimationCurve, LoadReadsMappersAndSeventeenByteKeys)

@@ -9,8 +9,8 @@
 #include "graph/array_fifo.h"
 #include "graph/array_interpolation_trigger.h"
 #include "graph/float_operator.h"
-#include "project/blob_reader.h"
-#include "project/blob_writer.h"
+#include "graph/blob_reader.h"
+#include "graph/blob_writer.h"
 
 namespace zf {
 namespace {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "graph/array_fifo.h"
+#include "graph/demo_context.h"
 #include "graph/float_operator.h"
 
 namespace zf {
@@ -27,9 +29,11 @@ struct FifoRig {
     }
 };
 
+// Each test's FIFOs belong to a fresh context, whose write counter starts at 0.
 class ArrayFIFOTest : public testing::Test {
 protected:
-    void SetUp() override { ArrayFIFO::resetWriteCounter(); }
+    DemoContext context;
+    DemoContext::Scope scope{context};
 };
 
 TEST_F(ArrayFIFOTest, RecordsOneValuePerExecuteByMode)
@@ -47,7 +51,8 @@ TEST_F(ArrayFIFOTest, RecordsOneValuePerExecuteByMode)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        ArrayFIFO::resetWriteCounter();
+        DemoContext own;
+        DemoContext::Scope ownScope(own);
         FifoRig rig(3, c.mode);
         for (float v : {1.0f, 2.0f, 3.0f, 4.0f})
             rig.feed(v);
@@ -74,7 +79,25 @@ TEST_F(ArrayFIFOTest, ModeOneCounterIsSharedByEveryFIFO)
 
     EXPECT_EQ(a.getArray(), (std::vector<float>{0.0f, 7.0f, 0.0f, 0.0f}));
     EXPECT_EQ(b.getArray(), (std::vector<float>{0.0f, 0.0f, 7.0f, 0.0f}));
-    EXPECT_EQ(ArrayFIFO::writeCounter(), 2u);
+    EXPECT_EQ(context.fifoWriteCounter, 2u);
+}
+
+TEST_F(ArrayFIFOTest, FIFOsOfAnotherProjectKeepTheirOwnCounter)
+{
+    FifoRig ours(4, 1);
+    DemoContext other;
+    std::unique_ptr<FifoRig> theirs;
+    {
+        DemoContext::Scope otherScope(other);
+        theirs = std::make_unique<FifoRig>(4, 1);
+    }
+    ours.feed(1.0f);
+    ours.feed(2.0f);
+    theirs->feed(5.0f);
+
+    EXPECT_EQ(context.fifoWriteCounter, 2u);
+    EXPECT_EQ(other.fifoWriteCounter, 1u);
+    EXPECT_EQ(theirs->fifo.getArray(), (std::vector<float>{0.0f, 5.0f, 0.0f, 0.0f}));
 }
 
 TEST_F(ArrayFIFOTest, SizeChangeClearsBeforeTheNextValueIsRecorded)
@@ -104,7 +127,7 @@ TEST_F(ArrayFIFOTest, WithoutExactlyOneInputOnlyTheSizeApplies)
         f->execute();
         EXPECT_EQ(f->getArray(), std::vector<float>(2, 0.0f));
     }
-    EXPECT_EQ(ArrayFIFO::writeCounter(), 0u);
+    EXPECT_EQ(context.fifoWriteCounter, 0u);
 }
 
 TEST_F(ArrayFIFOTest, EmptyFIFORecordsNothingButModeOneStillCounts)
@@ -112,12 +135,13 @@ TEST_F(ArrayFIFOTest, EmptyFIFORecordsNothingButModeOneStillCounts)
     // Size 0 has no last element and no ring slot (the ring index would be taken modulo 0).
     for (int mode : {0, 1}) {
         SCOPED_TRACE(mode);
-        ArrayFIFO::resetWriteCounter();
+        DemoContext own;
+        DemoContext::Scope ownScope(own);
         FifoRig rig(0, mode);
         rig.feed(3.0f);
         rig.feed(4.0f);
         EXPECT_TRUE(rig.fifo.getArray().empty());
-        EXPECT_EQ(ArrayFIFO::writeCounter(), mode == 1 ? 2u : 0u);
+        EXPECT_EQ(rig.fifo.writeCounter(), mode == 1 ? 2u : 0u);
     }
 }
 

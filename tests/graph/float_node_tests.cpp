@@ -8,9 +8,9 @@
 #include "graph/graph_walks.h"
 #include "graph/switch_float.h"
 #include "graph/time_driver.h"
-#include "project/blob_reader.h"
-#include "project/blob_writer.h"
-#include "project/demo_context.h"
+#include "graph/blob_reader.h"
+#include "graph/blob_writer.h"
+#include "graph/demo_context.h"
 #include "support/curve_fixtures.h"
 #include "support/test_operator.h"
 
@@ -21,7 +21,7 @@ using test::CountingOperator;
 
 bool isReceiver(Operator* op)
 {
-    const auto& r = DemoContext::instance().timeReceivers;
+    const auto& r = DemoContext::current().timeReceivers;
     return std::find(r.begin(), r.end(), op) != r.end();
 }
 

@@ -16,8 +16,8 @@
 #include "graph/sum.h"
 #include "graph/threshold.h"
 #include "graph/math_test_array.h"
-#include "project/blob_reader.h"
-#include "project/blob_writer.h"
+#include "graph/blob_reader.h"
+#include "graph/blob_writer.h"
 
 namespace zf {
 namespace {

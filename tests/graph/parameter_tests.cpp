@@ -7,9 +7,9 @@
 #include "graph/float_adapters.h"
 #include "graph/float_operator.h"
 #include "graph/int_operator.h"
-#include "project/blob_reader.h"
-#include "project/blob_writer.h"
-#include "project/demo_context.h"
+#include "graph/blob_reader.h"
+#include "graph/blob_writer.h"
+#include "graph/demo_context.h"
 #include "support/curve_fixtures.h"
 #include "support/test_operator.h"
 
@@ -27,7 +27,7 @@ void loadFrom(Operator& op, const BlobWriter& w)
 
 std::size_t receiverCount(Operator* op)
 {
-    const auto& r = DemoContext::instance().timeReceivers;
+    const auto& r = DemoContext::current().timeReceivers;
     return static_cast<std::size_t>(std::count(r.begin(), r.end(), op));
 }
 
@@ -125,11 +125,11 @@ TEST(Parameters, AnimatedVectorSharesOneDriverAmongItsComponentCurves)
     writeCurve(w, 0, 0, {{0, 1}});
     writeCurve(w, 0, 0, {{0, 2}});
     writeCurve(w, 0, 0, {{0, 3}});
-    const std::size_t before = DemoContext::instance().timeReceivers.size();
+    const std::size_t before = DemoContext::current().timeReceivers.size();
     Vector3FloatOperator v;
     loadFrom(v, w);
 
-    EXPECT_EQ(DemoContext::instance().timeReceivers.size(), before + 1) << "one driver";
+    EXPECT_EQ(DemoContext::current().timeReceivers.size(), before + 1) << "one driver";
     Operator* driver = v.source().driver();
     ASSERT_EQ(driver->outputs.size(), 3u) << "one curve per component";
     for (std::size_t i = 0; i < 3; ++i)
@@ -144,16 +144,16 @@ TEST(Parameters, AnimatedVectorSharesOneDriverAmongItsComponentCurves)
 
 TEST(Parameters, DriversLeaveTheTimeReceiversWithTheirParameter)
 {
-    const std::size_t before = DemoContext::instance().timeReceivers.size();
+    const std::size_t before = DemoContext::current().timeReceivers.size();
     {
         BlobWriter w;
         w.byte(ModeAnimated);
         writeCurve(w, 0, 0, {{0, 1}});
         IntOperator i;
         loadFrom(i, w);
-        EXPECT_EQ(DemoContext::instance().timeReceivers.size(), before + 1);
+        EXPECT_EQ(DemoContext::current().timeReceivers.size(), before + 1);
     }
-    EXPECT_EQ(DemoContext::instance().timeReceivers.size(), before);
+    EXPECT_EQ(DemoContext::current().timeReceivers.size(), before);
 }
 
 TEST(Parameters, IntegerLinkedToAFloatRoundsHalvesUp)

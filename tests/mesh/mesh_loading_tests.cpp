@@ -14,8 +14,8 @@
 #include "mesh/plane.h"
 #include "mesh/torus.h"
 #include "mesh_test_support.h"
-#include "project/blob_reader.h"
-#include "project/blob_writer.h"
+#include "graph/blob_reader.h"
+#include "graph/blob_writer.h"
 
 namespace zf {
 namespace {

@@ -19,7 +19,6 @@ struct ErrorCase {
 
 class CompilerErrorTest : public ::testing::TestWithParam<ErrorCase> {
 protected:
-    void TearDown() override { DemoContext::instance().clearTimeline(); }
 };
 
 TEST_P(CompilerErrorTest, NamesTheLineAndTheProblem)

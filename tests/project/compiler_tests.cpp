@@ -15,7 +15,6 @@ using test::projectSource;
 
 class CompilerTest : public ::testing::Test {
 protected:
-    void TearDown() override { DemoContext::instance().clearTimeline(); }
 
     std::unique_ptr<Project> load(const std::vector<std::uint8_t>& blob)
     {
@@ -194,9 +193,9 @@ TEST_F(CompilerTest, LinkTableTimelineAndExtraBindings)
     EXPECT_EQ(inputs[0], project->items[3]);
     EXPECT_EQ(inputs[1], project->items[2]);
     EXPECT_EQ(inputs[2], project->items[4]);
-    ASSERT_EQ(DemoContext::instance().tracks.size(), 2u);
-    EXPECT_EQ(DemoContext::instance().tracks[0][1].offset, -2.0f);
-    EXPECT_EQ(DemoContext::instance().tracks[0][1].scale, 0.5f);
+    ASSERT_EQ(project->context->tracks.size(), 2u);
+    EXPECT_EQ(project->context->tracks[0][1].offset, -2.0f);
+    EXPECT_EQ(project->context->tracks[0][1].scale, 0.5f);
 }
 
 TEST_F(CompilerTest, LoadingScreenHasItsOwnNumbersLabelsAndLinks)

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "compiler_fixture.h"
-#include "project/blob_reader.h"
+#include "graph/blob_reader.h"
 #include "project/project_loader.h"
 #include "project/text_format/blob_encoder.h"
 #include "project/text_format/project_decompiler.h"
@@ -110,7 +110,6 @@ TEST(DecompilerTest, WritesTheCanonicalSource)
                             "  extra = 123\n");
     EXPECT_TRUE(project.warnings.empty());
     EXPECT_EQ(test::compileSource(project.text), blob);
-    DemoContext::instance().clearTimeline();
 }
 
 struct RoundTrip {

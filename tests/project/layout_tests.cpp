@@ -6,8 +6,8 @@
 #include <string>
 
 #include "graph/parameter_source.h"
-#include "project/blob_reader.h"
-#include "project/blob_writer.h"
+#include "graph/blob_reader.h"
+#include "graph/blob_writer.h"
 #include "project/factory.h"
 
 namespace zf {

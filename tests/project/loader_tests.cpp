@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "graph/array_operator.h"
 #include "graph/float_operator.h"
 #include "graph/switch_float.h"
-#include "project/blob_reader.h"
-#include "project/blob_writer.h"
+#include "graph/blob_reader.h"
+#include "graph/blob_writer.h"
 #include "project/factory.h"
 
 namespace zf {
@@ -105,7 +106,6 @@ std::vector<std::uint8_t> standardBlob()
 
 class LoaderTest : public ::testing::Test {
 protected:
-    void TearDown() override { DemoContext::instance().clearTimeline(); }
 
     std::unique_ptr<Project> load(const std::vector<std::uint8_t>& bytes, DemoSettings settings = {})
     {
@@ -152,7 +152,7 @@ TEST_F(LoaderTest, TreeLinksTimelineAndBindings)
     EXPECT_EQ(p->items[5]->outputs.at(0), sw);
     EXPECT_EQ(sw->asFloat()->getValue(), 10.0f) << "selector 1 now picks item 2";
 
-    const auto& tracks = DemoContext::instance().tracks;
+    const auto& tracks = p->context->tracks;
     ASSERT_EQ(tracks.size(), 2u);
     ASSERT_EQ(tracks[0].size(), 2u);
     EXPECT_EQ(tracks[0][1].root, p->items[4]);
@@ -195,7 +195,7 @@ TEST_F(LoaderTest, ClipsCollectTheirRootsLocalTimes)
     b.w.int32(0);
     b.bindings({1, 1, 1, 1, 1, 3});
     auto p = load(b.finish());
-    const Clip& clip = DemoContext::instance().tracks.at(0).at(0);
+    const Clip& clip = p->context->tracks.at(0).at(0);
     ASSERT_EQ(clip.localTimes.size(), 1u);
     EXPECT_EQ(clip.localTimes[0], p->items[2]);
     EXPECT_TRUE(clip.animationDrivers.empty());
@@ -323,8 +323,39 @@ TEST_F(LoaderTest, MalformedBlobsAreRejectedAtTheirOffset)
         const std::string error = errorOf(c.bytes, &offset);
         EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
         EXPECT_EQ(offset, c.offset) << c.what << ": " << error;
-        EXPECT_TRUE(DemoContext::instance().tracks.empty()) << c.what << ": nothing is kept";
+        EXPECT_TRUE(DemoContext::current().tracks.empty()) << c.what << ": nothing is kept";
     }
+}
+
+// A project's time, receivers and timeline are its own: a second project loaded while the
+// first lives, and the first dropped, leave the second as it was.
+TEST_F(LoaderTest, TwoProjectsAliveAtOnceKeepTheirOwnTimelinesAndTime)
+{
+    BlobBuilder b;
+    b.w.int32(0);
+    b.w.int32(2);
+    b.w.int32(Local);
+    b.w.int32(0);
+    b.arrayConstant(4, 0);
+    b.links({});
+    b.track({{1, 0, 10, 0, 1}});
+    b.w.int32(0);
+    b.bindings({1, 1, 1, 1, 1, 2});
+    const std::vector<std::uint8_t> blob = b.finish();
+
+    auto first = load(blob);
+    auto second = load(blob);
+    first->context->setTime(7.0f);
+    EXPECT_EQ(first->items[1]->asFloat()->getValue(), 7.0f);
+    EXPECT_EQ(second->items[1]->asFloat()->getValue(), 0.0f) << "the other project's time is untouched";
+    EXPECT_EQ(first->context->timeReceivers, std::vector<FloatOperator*>{first->items[1]->asFloat()});
+
+    first.reset();
+    const std::vector<const Clip*> active = second->context->activeClipsAt(5.0f);
+    ASSERT_EQ(active.size(), 1u) << "dropping the first project keeps the second's timeline";
+    EXPECT_EQ(active[0]->root, second->items[1]);
+    second->context->setTime(3.0f);
+    EXPECT_EQ(second->items[1]->asFloat()->getValue(), 3.0f);
 }
 
 TEST_F(LoaderTest, LoadingScreenGraphIsNumberedOnItsOwnAndKeepsItsReceivers)
@@ -336,7 +367,6 @@ TEST_F(LoaderTest, LoadingScreenGraphIsNumberedOnItsOwnAndKeepsItsReceivers)
     b.w.int32(0);
     b.links({});
     const std::size_t lengthAt = b.w.size();
-    const std::size_t receivers = DemoContext::instance().timeReceivers.size();
     b.standardTree();
     std::vector<std::uint8_t> tail = standardBlob();
     std::vector<std::uint8_t> bytes = b.w.bytes();
@@ -349,7 +379,8 @@ TEST_F(LoaderTest, LoadingScreenGraphIsNumberedOnItsOwnAndKeepsItsReceivers)
     ASSERT_NE(p->loadingRoot, nullptr);
     EXPECT_EQ(p->loadingRoot->getTypeId(), Local);
     ASSERT_EQ(p->loadingReceivers.size(), 1u);
-    EXPECT_EQ(DemoContext::instance().timeReceivers.size(), receivers) << "moved out of the music time";
+    const std::vector<FloatOperator*>& music = p->context->timeReceivers;
+    EXPECT_EQ(std::count(music.begin(), music.end(), p->loadingReceivers[0]), 0) << "moved out of the music time";
     EXPECT_EQ(p->items.size(), 10u) << "the main project is numbered from 1 again";
     EXPECT_TRUE(p->warnings.empty());
 }

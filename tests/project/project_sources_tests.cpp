@@ -7,11 +7,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "project/demo_context.h"
+#include "graph/demo_context.h"
 #include "project/demo_settings.h"
 #include "project/project_loader.h"
 #include "project/text_format/project_compiler.h"
-#include "shell/platform/hidden_gl_context.h"
+#include "render/hidden_gl_context.h"
 
 namespace zf {
 namespace {
@@ -37,7 +37,6 @@ TEST(ProjectSourcesTest, EveryProjectCompilesLoadsAndPrecalculatesCleanly)
         } catch (const std::exception& e) {
             ADD_FAILURE() << e.what();
         }
-        DemoContext::instance().clearTimeline();
     }
     EXPECT_GE(seen, 2) << "the sample and the texture chain at least";
 }

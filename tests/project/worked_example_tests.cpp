@@ -5,8 +5,8 @@
 #include "graph/basic_operator.h"
 #include "graph/float_operator.h"
 #include "graph/int_operator.h"
-#include "project/blob_reader.h"
-#include "project/blob_writer.h"
+#include "graph/blob_reader.h"
+#include "graph/blob_writer.h"
 #include "project/factory.h"
 
 namespace zf {

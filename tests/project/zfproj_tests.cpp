@@ -12,7 +12,7 @@
 
 #include "bitmap/png_file.h"
 #include "compiler_fixture.h"
-#include "project/demo_context.h"
+#include "graph/demo_context.h"
 #include "zfproj.h"
 
 namespace zf {
@@ -59,8 +59,7 @@ protected:
     void TearDown() override
     {
         fs::remove_all(dir_);
-        DemoContext::instance().clearTimeline();
-        DemoContext::instance().setTime(0);
+        DemoContext::current().setTime(0);
     }
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }

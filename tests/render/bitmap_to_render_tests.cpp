@@ -77,14 +77,14 @@ TEST_F(BitmapToRenderTest, AFrameShowsTheBitmapTheRightWayUp)
 {
     const std::unique_ptr<Project> project = load(std::string(test::screenWithLayer) + topRowRed,
                                                   "timeline\n  track\n    clip screen from 0 to 10\n");
-    const PixelImage frame = renderFrameToImage(1.0f, {32, 24});
+    const PixelImage frame = renderFrameToImage(*project->context, 1.0f, {32, 24});
     const Rgba8 red{255, 0, 0, 255}, blue{0, 0, 255, 255};
     EXPECT_EQ(frame.at(0, 0), red);
     EXPECT_EQ(frame.at(31, 5), red) << "a quarter of the height";
     EXPECT_EQ(frame.at(0, 6), blue);
     EXPECT_EQ(frame.at(31, 23), blue);
 
-    const PixelImage empty = renderFrameToImage(11.0f, {32, 24});
+    const PixelImage empty = renderFrameToImage(*project->context, 11.0f, {32, 24});
     EXPECT_EQ(empty.at(16, 12), (Rgba8{0, 0, 0, 0})) << "no clip at 11 s: the cleared screen";
 }
 

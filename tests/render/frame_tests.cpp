@@ -36,7 +36,7 @@ const std::string canvasAndGradient = std::string(test::screenWithLayer) +
 TEST_F(FrameTest, LayersOfACanvasAndAGradientMergedOnTheScreen)
 {
     const std::unique_ptr<Project> project = load(canvasAndGradient, "timeline\n  track\n    clip screen from 0 to 5\n");
-    const PixelImage frame = renderFrameToImage(0.5f, {64, 48});
+    const PixelImage frame = renderFrameToImage(*project->context, 0.5f, {64, 48});
     const Rgba8 green{0, 255, 0, 255};
     // The gradient covers columns 32 to 63 and rows 12 to 35.
     EXPECT_EQ(frame.at(10, 24), green);
@@ -79,12 +79,12 @@ TEST_F(FrameTest, LaterTracksDrawOverEarlierOnesAndOnlyActiveClipsDraw)
                                                   "  track\n"
                                                   "    clip spot from 2 to 3\n");
     const Rgba8 grey{0x20, 0x20, 0x20, 255}, orange{255, 0x80, 0, 255};
-    const PixelImage before = renderFrameToImage(1.0f, {16, 16});
+    const PixelImage before = renderFrameToImage(*project->context, 1.0f, {16, 16});
     EXPECT_EQ(before.at(8, 8), grey);
-    const PixelImage during = renderFrameToImage(2.5f, {16, 16});
+    const PixelImage during = renderFrameToImage(*project->context, 2.5f, {16, 16});
     EXPECT_EQ(during.at(8, 8), orange) << "the layer drawn straight onto the screen, centred";
     EXPECT_EQ(during.at(1, 1), grey);
-    EXPECT_EQ(renderFrameToImage(3.0f, {16, 16}).at(8, 8), grey) << "clips end before their end time";
+    EXPECT_EQ(renderFrameToImage(*project->context, 3.0f, {16, 16}).at(8, 8), grey) << "clips end before their end time";
 }
 
 } // namespace

@@ -12,12 +12,12 @@
 
 #include "bitmap/pixel_image.h"
 #include "project/compiler_fixture.h"
-#include "project/demo_context.h"
+#include "graph/demo_context.h"
 #include "project/demo_settings.h"
 #include "project/project_loader.h"
 #include "render/active_render_target.h"
 #include "render/gl.h"
-#include "shell/platform/hidden_gl_context.h"
+#include "render/hidden_gl_context.h"
 
 namespace zf::test {
 
@@ -36,7 +36,7 @@ protected:
         }
         if (!context)
             GTEST_FAIL() << failure;
-        DemoContext::instance().setResolution(64, 48);
+        DemoContext::current().setResolution(64, 48);
         ActiveRenderTarget::instance().setActive(nullptr);
         setScreenFramebuffer(0);
         bindScreenFramebuffer();
@@ -45,8 +45,8 @@ protected:
     void TearDown() override
     {
         ActiveRenderTarget::instance().setActive(nullptr);
-        DemoContext::instance().clearTimeline();
-        DemoContext::instance().setTime(0);
+        DemoContext::current().tracks.clear();
+        DemoContext::current().setTime(0);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "the test left a GL error behind";
     }
 
@@ -54,7 +54,11 @@ protected:
     std::unique_ptr<Project> load(const std::string& graph, const std::string& sections = "")
     {
         const std::vector<std::uint8_t> blob = compileSource(projectSource(graph, sections));
-        ProjectLoader loader(blob, DemoSettings{});
+        // The output resolution the fixture sets for stand-alone operators.
+        DemoSettings settings;
+        settings.width = 64;
+        settings.height = 48;
+        ProjectLoader loader(blob, settings);
         loader.buildProject();
         return loader.takeProject();
     }

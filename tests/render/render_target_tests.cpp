@@ -65,8 +65,8 @@ TEST_F(RenderTargetTest, ScreenModeDrawsIntoTheScreenWithTheFullOutputViewport)
     // A render texture stands in for the window here.
     RenderTexture screen({16, 8}, 1, true);
     setScreenFramebuffer(screen.framebuffer);
-    DemoContext::instance().setResolution(16, 8);
     RenderTarget& t = target("    renderToTexture = 0\n    clearMask = 1\n    clearColor = #ff0000ff\n");
+    t.context().setResolution(16, 8);
     t.execute();
     t.drawToScreen();
 

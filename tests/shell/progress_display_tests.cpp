@@ -4,13 +4,13 @@
 
 #include "bitmap/rgba8.h"
 #include "project/compiler_fixture.h"
-#include "project/demo_context.h"
+#include "graph/demo_context.h"
 #include "project/demo_settings.h"
 #include "project/project_loader.h"
 #include "render/active_render_target.h"
 #include "render/gl.h"
 #include "render/render_texture.h"
-#include "shell/platform/hidden_gl_context.h"
+#include "render/hidden_gl_context.h"
 #include "shell/progress_display.h"
 
 namespace zf {
@@ -32,7 +32,6 @@ TEST(ProgressDisplay, TheBarGrowsFromTheLeftWhileTheProjectLoads)
     {
         RenderTexture screen({100, 40}, 1, true);
         setScreenFramebuffer(screen.framebuffer);
-        DemoContext::instance().setResolution(100, 40);
         struct Frame {
             float p;
             Rgba8 left, right;
@@ -40,7 +39,10 @@ TEST(ProgressDisplay, TheBarGrowsFromTheLeftWhileTheProjectLoads)
         std::vector<Frame> frames;
         const std::vector<std::uint8_t> blob =
             test::compileSource(test::projectSource("  FloatOperator\n  FloatOperator\n  FloatOperator\n"));
-        ProjectLoader loader(blob, DemoSettings{}, [&](const ProjectLoader& l) {
+        DemoSettings settings;
+        settings.width = 100;
+        settings.height = 40;
+        ProjectLoader loader(blob, settings, [&](const ProjectLoader& l) {
             drawProgressFrame(l);
             glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, screen.framebuffer);
             Rgba8 left{}, right{};

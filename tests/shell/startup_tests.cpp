@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "audio_test_files.h"
-#include "project/demo_context.h"
+#include "graph/demo_context.h"
 #include "project/project_loader.h"
 #include "shell/platform/audio_stream.h"
 #include "shell/platform/demo_window.h"
@@ -59,7 +59,7 @@ public:
         loader.buildProject(false); // no GL here: nothing is precalculated
         return loader.takeProject();
     }
-    void runFrameLoop(AudioStream& music) override
+    void runFrameLoop(Playback&, AudioStream& music) override
     {
         record("frames");
         // Playing through on the virtual clock runs every planted callback once.
@@ -111,7 +111,7 @@ TEST_F(StartupWithMusic, StepsComeInOrderAndTheMusicFeedsTheSpectrum)
     EXPECT_EQ(platform.steps, "sse, music, window, gl, vertex textures, load, frames");
     EXPECT_EQ(platform.windowSettings.width, 320);
     EXPECT_FALSE(platform.windowSettings.fullScreen);
-    EXPECT_EQ(DemoContext::instance().width(), 320) << "the output resolution is set before the window";
+    EXPECT_EQ(platform.loadedWith.width, 320) << "the project is loaded at the output resolution";
     EXPECT_TRUE(platform.loadedWith.vertexTextures);
     EXPECT_TRUE(platform.errors.empty());
 }
@@ -152,14 +152,6 @@ TEST_F(StartupWithMusic, AMalformedProjectNamesItsFileAndOffset)
     ASSERT_EQ(platform.errors.size(), 1u);
     EXPECT_EQ(platform.errors[0].rfind(project + ": ", 0), 0u) << platform.errors[0];
     EXPECT_NE(platform.errors[0].find(": byte "), std::string::npos) << platform.errors[0];
-}
-
-TEST(MusicCallbacks, OneEvery20MillisecondsEachHandingOverTheNewestSamples)
-{
-    test::AudioTestFiles files;
-    const std::unique_ptr<AudioStream> music =
-        AudioStream::open(files.track("one.mp3", 1.0), AudioStream::Clock::Virtual);
-    EXPECT_EQ(plantMusicCallbacks(*music), 50u);
 }
 
 TEST(Startup, ExitInTheDialogOpensNothing)

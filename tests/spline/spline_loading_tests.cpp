@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "graph/parameter_source.h"
-#include "project/blob_reader.h"
-#include "project/blob_writer.h"
+#include "graph/blob_reader.h"
+#include "graph/blob_writer.h"
 #include "spline/spline_add.h"
 #include "spline/spline_cache.h"
 #include "spline/spline_line.h"

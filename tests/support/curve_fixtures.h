@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "graph/animation_operator.h"
-#include "project/blob_writer.h"
+#include "graph/blob_writer.h"
 
 namespace zf::test {
 

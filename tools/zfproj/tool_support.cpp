@@ -9,7 +9,8 @@
 #include <iterator>
 
 #include "graph/type_ids.h"
-#include "project/blob_reader.h"
+#include "graph/blob_reader.h"
+#include "playback/playback.h"
 #include "project/project_loader.h"
 #include "project/text_format/blob_decoder.h"
 #include "project/text_format/project_compiler.h"
@@ -132,9 +133,7 @@ RunningProject runProject(const std::string& path, const std::string& nodeName)
     RunningProject running;
     if (usesGl(opened.document))
         running.gl = openGlContext();
-    ProjectLoader loader(opened.blob, DemoSettings{});
-    loader.buildProject(true);
-    running.project = loader.takeProject();
+    running.project = loadProject(opened.blob, DemoSettings{});
     running.node = running.project->items.at(index);
     return running;
 }
@@ -161,7 +160,7 @@ RunningProject runProjectAtTime(const Arguments& args)
 {
     RunningProject running = runProject(args.positional[0], args.positional[1]);
     if (args.has("--time"))
-        DemoContext::instance().setTime(parseNumber("--time", args.value("--time")));
+        running.project->context->setTime(parseNumber("--time", args.value("--time")));
     return running;
 }
 

@@ -14,7 +14,7 @@
 #include "project/project_loader.h"
 #include "project/text_format/project_compiler.h"
 #include "project/text_format/project_document.h"
-#include "shell/platform/hidden_gl_context.h"
+#include "render/hidden_gl_context.h"
 
 namespace zf::zfproj {
 

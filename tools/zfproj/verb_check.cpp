@@ -1,6 +1,6 @@
 // check: every problem of a project that can be found without running it.
 
-#include "project/blob_reader.h"
+#include "graph/blob_reader.h"
 #include "project/text_format/project_compiler.h"
 #include "verbs.h"
 

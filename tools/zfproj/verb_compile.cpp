@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "project/blob_reader.h"
+#include "graph/blob_reader.h"
 #include "project/text_format/project_compiler.h"
 #include "project/text_format/project_decompiler.h"
 #include "verbs.h"

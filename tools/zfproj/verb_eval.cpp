@@ -21,7 +21,7 @@ int runEval(const Arguments& args, Io& io)
         throw ToolError("'" + args.positional[1] + "' names a node of class " +
                         findType(running.node->getTypeId())->name + ", which gives no float value");
     for (float t : times) {
-        DemoContext::instance().setTime(t);
+        running.project->context->setTime(t);
         char text[32];
         std::snprintf(text, sizeof text, "%.9g", static_cast<double>(node->getValue()));
         io.out << text << "\n";

@@ -1,30 +1,50 @@
-// frame: one frame of the demo at a music time, drawn off-screen and written as PNG.
+// frame: one frame of the demo at a music time, drawn off-screen and written as PNG. It plays
+// the project as the program's --screenshot does, music included, so the two agree.
+
+#include <filesystem>
 
 #include "bitmap/png_file.h"
-#include "project/demo_context.h"
+#include "playback/frame_size.h"
+#include "playback/playback.h"
 #include "project/demo_settings.h"
-#include "render/frame.h"
-#include "shell/command_line.h"
+#include "shell/platform/audio_stream.h"
 #include "verbs.h"
 
 namespace zf::zfproj {
 
 namespace {
 
-// "WxH", read as the program reads its --size.
 Vector2i parseSize(const std::string& text)
 {
     try {
-        const CommandLine size = parseCommandLine({"--size", text});
-        return {*size.width, *size.height};
-    } catch (const CommandLineError& e) {
+        return parseFrameSize("--size", text);
+    } catch (const FrameSizeError& e) {
         throw UsageError(e.what());
+    }
+}
+
+// The music named by --music, else the program's own when it can be found; without one the
+// spectrum stays silent, which is said.
+std::unique_ptr<AudioStream> openMusic(const Arguments& args, Io& io)
+{
+    std::string path = args.value("--music");
+    if (path.empty()) {
+        path = findMusicFile("zu_lamo.mp3");
+        if (!std::filesystem::exists(path)) {
+            io.err << "zfproj: no music (zu_lamo.mp3 not found; give --music FILE): the spectrum stays silent\n";
+            return nullptr;
+        }
+    }
+    try {
+        return AudioStream::open(path, AudioStream::Clock::Virtual);
+    } catch (const AudioError& e) {
+        throw ToolError(e.what());
     }
 }
 
 } // namespace
 
-int runFrame(const Arguments& args, Io&)
+int runFrame(const Arguments& args, Io& io)
 {
     const std::string out = args.value("-o");
     if (!hasExtension(out, ".png"))
@@ -33,18 +53,23 @@ int runFrame(const Arguments& args, Io&)
     const Vector2i size = args.has("--size") ? parseSize(args.value("--size")) : Vector2i{640, 480};
 
     const OpenedProject opened = openProject(args.positional[0]);
+    const std::unique_ptr<AudioStream> music = openMusic(args, io);
     const std::unique_ptr<HiddenGlContext> gl = openGlContext();
-    // The output resolution is known before loading, as in the program.
-    DemoContext::instance().setResolution(size.x, size.y);
     DemoSettings settings;
     settings.width = size.x;
     settings.height = size.y;
-    ProjectLoader loader(opened.blob, settings);
-    loader.buildProject(true);
-    const std::unique_ptr<Project> project = loader.takeProject();
-
+    PixelImage frame;
+    {
+        Playback playback(opened.blob, settings);
+        if (music) {
+            playback.attachMusic(*music);
+            frame = playback.renderFrameAt(*music, time, size);
+        } else {
+            frame = playback.renderFrameAt(time, size);
+        }
+    }
     try {
-        writePng(renderScreenshot(time, size), out);
+        writePng(frame, out);
     } catch (const PngError& e) {
         throw ToolError(e.what());
     }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "project/blob_reader.h"
+#include "graph/blob_reader.h"
 #include "verbs.h"
 
 namespace zf::zfproj {
@@ -43,10 +43,11 @@ const std::vector<Verb>& verbs()
          "write a bitmap node's image as PNG, or as raw bytes (row 0 first, red, green, blue, alpha) "
          "and print its width and height",
          2, {"--time", "-o"}, runBitmap},
-        {"frame", "PROJECT [--time T] [--size WxH] -o OUT.png",
+        {"frame", "PROJECT [--time T] [--size WxH] [--music FILE] -o OUT.png",
          "load and precalculate the project, then draw the frame at music time T (default 0) "
-         "off-screen at W x H (default 640x480) and write it as PNG",
-         1, {"--time", "--size", "-o"}, runFrame},
+         "off-screen at W x H (default 640x480), with the music's spectrum as the program has it "
+         "(FILE, else zu_lamo.mp3 where the program finds it), and write it as PNG",
+         1, {"--time", "--size", "--music", "-o"}, runFrame},
         {"embed", "BLOB -o OUT.cpp", "write a blob as C++ source defining zf::builtinProjectBlob() (used by the build)",
          1, {"-o"}, runEmbed},
     };

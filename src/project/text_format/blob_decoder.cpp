@@ -1,6 +1,6 @@
 #include "project/text_format/blob_decoder.h"
 
-#include "project/blob_reader.h"
+#include "graph/blob_reader.h"
 #include "project/project_loader.h"
 #include "project/text_format/node_labels.h"
 #include "project/text_format/vocabulary.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "project/blob_writer.h"
+#include "graph/blob_writer.h"
 #include "project/project_loader.h"
 
 namespace zf {

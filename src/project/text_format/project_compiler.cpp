@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "project/blob_reader.h"
+#include "graph/blob_reader.h"
 #include "project/project_loader.h"
 #include "project/text_format/source_parser.h"
 
@@ -25,21 +25,10 @@ Diagnostics ambiguousLength(const doc::Document& document, const EncodedBlob& en
 
 std::vector<std::string> checkLoads(std::span<const std::uint8_t> blob)
 {
-    // The loader hands its timeline to the demo context; keep whatever is there.
-    DemoContext& context = DemoContext::instance();
-    std::vector<Track> saved = std::move(context.tracks);
-    context.tracks.clear();
-    std::vector<std::string> warnings;
-    try {
-        ProjectLoader loader(blob, DemoSettings{});
-        loader.buildProject(false);
-        warnings = loader.project().warnings;
-    } catch (...) {
-        context.tracks = std::move(saved);
-        throw;
-    }
-    context.tracks = std::move(saved);
-    return warnings;
+    // The project is loaded into a context of its own, which touches no other project.
+    ProjectLoader loader(blob, DemoSettings{});
+    loader.buildProject(false);
+    return loader.project().warnings;
 }
 
 bool looksLikeBlob(std::span<const std::uint8_t> bytes)

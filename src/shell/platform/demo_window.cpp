@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "render/gl.h"
-#include "shell/platform/hidden_gl_context.h"
+#include "render/hidden_gl_context.h"
 
 namespace zf {
 

@@ -87,10 +87,10 @@ std::unique_ptr<Project> SdlPlatform::loadProject(std::span<const std::uint8_t> 
     return loader.takeProject();
 }
 
-void SdlPlatform::runFrameLoop(AudioStream& music)
+void SdlPlatform::runFrameLoop(Playback& playback, AudioStream& music)
 {
     window_->setVsync(vsync_);
-    zf::runFrameLoop(*window_, music);
+    zf::runFrameLoop(*window_, playback, music);
 }
 
 } // namespace zf

@@ -1,7 +1,14 @@
 #pragma once
-// The process-wide state that ties the graph to the music: the global time and the operators
-// that receive it, the output resolution, and the timeline of clips.
+// DemoContext: the state that ties one project's graph to the music: the global time and
+// the operators that receive it, the output resolution, the timeline of clips and the
+// ArrayFIFO write counter. Each project owns one, so that two projects can live side by side.
+//
+// Operators join the context that is current when they are created (as Dear ImGui's
+// widgets join its current context): the loader makes its project's context current while
+// it creates operators. Without one, operators join the process's default context, which is
+// what stand-alone operators (tests, tools) use.
 
+#include <cstdint>
 #include <vector>
 
 namespace zf {
@@ -31,7 +38,25 @@ using Track = std::vector<Clip>;
 
 class DemoContext {
 public:
-    static DemoContext& instance();
+    DemoContext() = default;
+    ~DemoContext();
+    DemoContext(const DemoContext&) = delete;
+    DemoContext& operator=(const DemoContext&) = delete;
+
+    // The context new operators join.
+    static DemoContext& current();
+
+    // Makes a context current for as long as it lives, then the previous one again.
+    class Scope {
+    public:
+        explicit Scope(DemoContext& context);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        DemoContext* previous_;
+    };
 
     // Stores t, then sets every time receiver to it, in list order.
     void setTime(float t);
@@ -47,13 +72,13 @@ public:
     void addTimeReceiver(FloatOperator* op);
     // Removes the first occurrence only.
     void removeTimeReceiver(FloatOperator* op);
-    void clearTimeline() { tracks.clear(); }
 
     std::vector<FloatOperator*> timeReceivers;
     std::vector<Track> tracks;
+    // Shared by every ArrayFIFO of the project in ring mode; unsigned, so it wraps.
+    std::uint32_t fifoWriteCounter = 0;
 
 private:
-    DemoContext() = default;
 
     float time_ = 0.0f;
     int width_ = 640;

@@ -1,4 +1,4 @@
-#include "project/blob_reader.h"
+#include "graph/blob_reader.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "shell/platform/hidden_gl_context.h"
+#include "render/hidden_gl_context.h"
 
 #include <SDL.h>
 

@@ -1,10 +1,10 @@
-#include "project/blob_reader.h"
+#include "graph/blob_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "project/blob_writer.h"
+#include "graph/blob_writer.h"
 
 namespace zf {
 namespace {

@@ -1,4 +1,4 @@
-#include "project/demo_context.h"
+#include "graph/demo_context.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +11,9 @@
 namespace zf {
 namespace {
 
-// Gives each test an empty timeline and leaves none behind.
+// Each test has a context of its own, current while it runs, so operators join it.
 class DemoContextTest : public ::testing::Test {
 protected:
-    void SetUp() override { ctx.clearTimeline(); }
-    void TearDown() override
-    {
-        ctx.clearTimeline();
-        ctx.setTime(0.0f);
-    }
-
     static Clip clip(float start, float end, Operator* root = nullptr)
     {
         Clip c;
@@ -30,7 +23,8 @@ protected:
         return c;
     }
 
-    DemoContext& ctx = DemoContext::instance();
+    DemoContext ctx;
+    DemoContext::Scope scope{ctx};
 };
 
 TEST_F(DemoContextTest, StartsWithTheDefaultResolutionAndSettings)
@@ -83,7 +77,7 @@ TEST_F(DemoContextTest, OverlappingClipsOnOneTrackAnswerTheEarlierOne)
     const auto active = ctx.activeClipsAt(7.0f);
     ASSERT_EQ(active.size(), 1u);
     EXPECT_EQ(active[0]->root, first);
-    EXPECT_TRUE(DemoContext::instance().activeClipsAt(-1.0f).empty());
+    EXPECT_TRUE(DemoContext::current().activeClipsAt(-1.0f).empty());
 }
 
 TEST_F(DemoContextTest, LocalTimeMapsElapsedGlobalTimeThroughScaleAndOffset)

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/frame_clock.h"
+#include "playback/frame_clock.h"
 
 namespace zf {
 namespace {

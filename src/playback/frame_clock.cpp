@@ -1,4 +1,4 @@
-#include "shell/frame_clock.h"
+#include "playback/frame_clock.h"
 
 namespace zf {
 

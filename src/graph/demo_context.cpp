@@ -1,4 +1,4 @@
-#include "project/demo_context.h"
+#include "graph/demo_context.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,11 +30,28 @@ void Clip::update(float t) const
         l->setValue(local);
 }
 
-DemoContext& DemoContext::instance()
+namespace {
+
+DemoContext* currentContext = nullptr;
+
+} // namespace
+
+DemoContext::~DemoContext()
 {
-    static DemoContext context;
-    return context;
+    // A context that dies while current leaves the default in its place.
+    if (currentContext == this)
+        currentContext = nullptr;
 }
+
+DemoContext& DemoContext::current()
+{
+    static DemoContext fallback;
+    return currentContext ? *currentContext : fallback;
+}
+
+DemoContext::Scope::Scope(DemoContext& context) : previous_(currentContext) { currentContext = &context; }
+
+DemoContext::Scope::~Scope() { currentContext = previous_; }
 
 void DemoContext::setTime(float t)
 {

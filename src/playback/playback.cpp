@@ -1,0 +1,70 @@
+#include "playback/playback.h"
+
+#include "graph/music_handover.h"
+#include "playback/frame_clock.h"
+#include "render/frame.h"
+#include "shell/platform/audio_stream.h"
+
+namespace zf {
+
+std::unique_ptr<Project> loadProject(std::span<const std::uint8_t> blob, const DemoSettings& settings,
+                                     const ProjectLoader::Progress& progress)
+{
+    ProjectLoader loader(blob, settings, progress);
+    loader.buildProject();
+    return loader.takeProject();
+}
+
+Playback::Playback(std::span<const std::uint8_t> blob, const DemoSettings& settings,
+                   const ProjectLoader::Progress& progress)
+    : Playback(loadProject(blob, settings, progress), settings)
+{
+}
+
+Playback::Playback(std::unique_ptr<Project> project, const DemoSettings& settings)
+    : settings_(settings), handOver_(std::make_shared<MusicHandOver>()), project_(std::move(project))
+{
+    handOver_->setSpectrumOperator(project_->spectrumOperator);
+}
+
+Playback::~Playback()
+{
+    // Callbacks still planted on the music find no operator from now on.
+    handOver_->setSpectrumOperator(nullptr);
+}
+
+void Playback::reload(std::span<const std::uint8_t> blob, const ProjectLoader::Progress& progress)
+{
+    std::unique_ptr<Project> next = loadProject(blob, settings_, progress);
+    handOver_->setSpectrumOperator(next->spectrumOperator);
+    project_ = std::move(next);
+}
+
+std::size_t Playback::attachMusic(AudioStream& music)
+{
+    const std::vector<std::uint64_t> positions = syncPositions(
+        music.bytesToSeconds(music.length()), [&](double seconds) { return music.secondsToBytes(seconds); });
+    for (std::uint64_t p : positions)
+        music.addSync(p, [handOver = handOver_](AudioStream& stream) { handOver->onMusicSync(stream); });
+    return positions.size();
+}
+
+void Playback::applyMusic() { handOver_->applyPending(); }
+
+void Playback::drawFrame(float t) { zf::drawFrame(*project_->context, t); }
+
+PixelImage Playback::renderFrameAt(AudioStream& music, double seconds, Vector2i size)
+{
+    music.play();
+    music.setPosition(music.secondsToBytes(seconds));
+    applyMusic();
+    const int ms = frameMilliseconds(music.bytesToSeconds(music.position()));
+    return renderScreenshot(*project_->context, frameTime(ms), size);
+}
+
+PixelImage Playback::renderFrameAt(double seconds, Vector2i size)
+{
+    return renderScreenshot(*project_->context, frameTime(frameMilliseconds(seconds)), size);
+}
+
+} // namespace zf

@@ -1,0 +1,62 @@
+#pragma once
+// Playback: one project playing against the music. It is the one way to load a project, hand
+// it the music's samples, set its time and draw its frames: the program's frame loop, its
+// screenshots, zfproj frame and every later player use it, so they draw the same pictures.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "bitmap/pixel_image.h"
+#include "project/demo_settings.h"
+#include "project/project_loader.h"
+
+namespace zf {
+
+class AudioStream;
+class MusicHandOver;
+
+class Playback {
+public:
+    // Loads and precalculates the project, calling `progress` between steps. Throws BlobError.
+    Playback(std::span<const std::uint8_t> blob, const DemoSettings& settings,
+             const ProjectLoader::Progress& progress = {});
+    // Plays a project loaded elsewhere (behind a window's progress display, say).
+    Playback(std::unique_ptr<Project> project, const DemoSettings& settings);
+    ~Playback();
+    Playback(const Playback&) = delete;
+    Playback& operator=(const Playback&) = delete;
+
+    // Replaces the project by a new one read from `blob`; the music stays attached. On a
+    // BlobError the old project goes on playing.
+    void reload(std::span<const std::uint8_t> blob, const ProjectLoader::Progress& progress = {});
+
+    Project& project() { return *project_; }
+
+    // Plants the 20 ms callbacks that hand the music's samples to the project's spectrum
+    // operator; answers how many. The callbacks keep the hand-over alive, so the stream may
+    // outlive this playback.
+    std::size_t attachMusic(AudioStream& music);
+
+    // Main thread, at the start of a frame: the newest block of samples into the graph.
+    void applyMusic();
+    // Time t to the project, then every active clip drawn onto the screen framebuffer.
+    void drawFrame(float t);
+    // The frame at music position `seconds` as the program would show it, drawn off-screen at
+    // `size`: a music stream on the virtual clock is moved there (its callbacks running on
+    // the way), its newest samples applied, and the frame time taken from its position.
+    PixelImage renderFrameAt(AudioStream& music, double seconds, Vector2i size);
+    // The same without music: the spectrum stays as it is (silent).
+    PixelImage renderFrameAt(double seconds, Vector2i size);
+
+private:
+    DemoSettings settings_;
+    std::shared_ptr<MusicHandOver> handOver_;
+    std::unique_ptr<Project> project_;
+};
+
+// The project read and precalculated at time 0, without music: for tools and tests.
+std::unique_ptr<Project> loadProject(std::span<const std::uint8_t> blob, const DemoSettings& settings,
+                                     const ProjectLoader::Progress& progress = {});
+
+} // namespace zf
