@@ -21,7 +21,7 @@ void BitmapOperator::executeBlack()
 
 const BitmapOperator* BitmapOperator::pullSource()
 {
-    const BitmapOperator* source = pullInput(0);
+    const BitmapOperator* source = pull<BitmapOperator>(0);
     if (!source) {
         executeBlack();
         return nullptr;
@@ -37,16 +37,6 @@ void BitmapOperator::fitImageSize()
         image_.resize(source ? source->getImage().size() : Vector2i{0, 0});
     else
         image_.resize(defaultBitmapSize);
-}
-
-BitmapOperator* BitmapOperator::pullInput(std::size_t i)
-{
-    if (i >= inputs.size())
-        return nullptr;
-    BitmapOperator* input = asBitmapOperator(inputs[i]);
-    if (input && input->isDirty())
-        input->execute();
-    return input;
 }
 
 BitmapOperator* asBitmapOperator(Operator* op) { return dynamic_cast<BitmapOperator*>(op); }

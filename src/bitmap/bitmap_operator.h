@@ -23,9 +23,6 @@ public:
     virtual void fitImageSize();
 
 protected:
-    // The bitmap operator at input i, pulled (executed when dirty), or nullptr when there is
-    // no such input or it is not a bitmap operator.
-    BitmapOperator* pullInput(std::size_t i);
     // The default execute, for classes that fall back to it.
     void executeBlack();
     // For filters of their first input: that input, pulled, with this image fitted to it. When

@@ -139,7 +139,7 @@ void CanvasSize::execute()
 {
     if (!isDirty())
         return;
-    const BitmapOperator* source = pullInput(0);
+    const BitmapOperator* source = pull<BitmapOperator>(0);
     if (!source) {
         executeBlack();
         return;

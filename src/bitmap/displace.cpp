@@ -34,8 +34,8 @@ void Displace::execute()
         executeBlack();
         return;
     }
-    const BitmapOperator* source = pullInput(0);
-    const BitmapOperator* map = pullInput(1);
+    const BitmapOperator* source = pull<BitmapOperator>(0);
+    const BitmapOperator* map = pull<BitmapOperator>(1);
     fitImageSize();
     if (!source || !map || !(map->getImage().size() == image_.size())) {
         executeBlack();

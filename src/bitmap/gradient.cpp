@@ -178,7 +178,7 @@ void Gradient::execute()
 {
     if (!isDirty())
         return;
-    const BitmapOperator* input = pullInput(0);
+    const BitmapOperator* input = pull<BitmapOperator>(0);
     fitImageSize();
     drawGradient(readShape(), input ? &input->getImage() : nullptr, image_);
     clearDirty();

@@ -57,7 +57,7 @@ Merge::Settings Merge::readSettings()
 // The image takes the base's size and pixels; overlays then change only what they cover.
 void Merge::copyBase()
 {
-    const PixelImage& base = imageOf(pullInput(0));
+    const PixelImage& base = imageOf(pull<BitmapOperator>(0));
     fitImageSize();
     std::copy(base.pixels(), base.pixels() + base.pixelCount(), image_.pixels());
 }
@@ -75,7 +75,7 @@ void Merge::combineOverlays(const Settings& s)
 {
     std::vector<const PixelImage*> images;
     for (std::size_t i = 0; i < inputs.size(); ++i)
-        images.push_back(&imageOf(pullInput(i)));
+        images.push_back(&imageOf(pull<BitmapOperator>(i)));
 
     const MergeModes modes{blend_, alpha_, s.clamp != 0, s.greaterColor, s.otherColor};
     combineOverlay(image_, *images[0], *images[1], modes, s.offset);

@@ -36,7 +36,7 @@ void PerlinNoise::execute()
     if (!isDirty())
         return;
     const PerlinNoiseSettings settings = readSettings();
-    pullInput(0);
+    pull<BitmapOperator>(0);
     fitImageSize();
     renderPerlinNoise(settings, samples_, image_);
     clearDirty();

@@ -206,7 +206,7 @@ void Radial::execute()
 {
     if (!isDirty())
         return;
-    const BitmapOperator* input = pullInput(0);
+    const BitmapOperator* input = pull<BitmapOperator>(0);
     fitImageSize();
     drawRadial(readShape(), input ? &input->getImage() : nullptr, image_);
     clearDirty();

@@ -87,7 +87,7 @@ void Rect::execute()
 {
     if (!isDirty())
         return;
-    const BitmapOperator* input = pullInput(0);
+    const BitmapOperator* input = pull<BitmapOperator>(0);
     fitImageSize();
     drawRect(readShape(), input ? &input->getImage() : nullptr, image_);
     clearDirty();

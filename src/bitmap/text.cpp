@@ -63,7 +63,7 @@ void Text::execute()
 {
     if (!isDirty())
         return;
-    const BitmapOperator* input = pullInput(0);
+    const BitmapOperator* input = pull<BitmapOperator>(0);
     fitImageSize();
     if (input)
         std::copy(input->getImage().pixels(), input->getImage().pixels() + image_.pixelCount(), image_.pixels());

@@ -26,14 +26,6 @@ void ArrayOperator::fitSize()
         array_.resize(512);
 }
 
-ArrayOperator* pullSingleArray(Operator& op)
-{
-    ArrayOperator* source = op.inputs.size() == 1 ? op.inputs[0]->asArray() : nullptr;
-    if (source && source->isDirty())
-        source->execute();
-    return source;
-}
-
 void ArrayOperator::resizeTo(int count)
 {
     array_.resize(static_cast<std::size_t>(std::clamp(count, 0, maxArrayCount)));

@@ -49,10 +49,6 @@ public:
     // Brings the result up to date; concrete classes start with `if (!isDirty()) return;`.
     virtual void execute() {}
     virtual bool isDirty() const { return dirty_; }
-    // True for operators the frame loop can draw to the screen.
-    virtual bool isRenderable() const { return false; }
-    // Draws the operator's picture into the bound destination; only renderable ones draw.
-    virtual void drawToScreen() {}
     // Counter + 1, dirty, then invalidate every output in order. No deduplication: an
     // operator reached along k paths is invalidated k times.
     virtual void invalidate();
@@ -83,6 +79,24 @@ public:
     // depend on this one. Connections are made in both directions at once (connect below).
     std::vector<Operator*> inputs;
     std::vector<Operator*> outputs;
+
+    // Input i as a T (a family base such as BitmapOperator, or a class), or nullptr when there
+    // is no input i or it is of another class. Nothing is executed.
+    template <class T>
+    T* input(std::size_t i) const
+    {
+        return i < inputs.size() ? dynamic_cast<T*>(inputs[i]) : nullptr;
+    }
+    // The way an operator pulls an input: input i as a T, brought up to date first (executed
+    // when dirty); nullptr as for input().
+    template <class T>
+    T* pull(std::size_t i)
+    {
+        T* in = input<T>(i);
+        if (in && in->isDirty())
+            in->execute();
+        return in;
+    }
 
 protected:
     // Creates a parameter owned by this operator, in declaration order, and makes this

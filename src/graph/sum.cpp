@@ -13,7 +13,7 @@ void Sum::execute()
     if (!isDirty())
         return;
     clearDirty();
-    ArrayOperator* source = pullSingleArray(*this);
+    ArrayOperator* source = pullSoleArray(*this);
     if (!source)
         return;
     const std::vector<float>& elements = source->getArray();

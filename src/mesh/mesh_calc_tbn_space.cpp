@@ -42,7 +42,7 @@ void MeshCalcTBNSpace::execute()
     if (!isDirty())
         return;
     clearDirty();
-    MeshOperator* source = upToDateSingleInput();
+    MeshOperator* source = pullSoleInput();
     if (!source) {
         clearMesh();
         return;

@@ -64,7 +64,7 @@ void MeshExplode::execute()
     if (!isDirty())
         return;
     clearDirty();
-    MeshOperator* source = upToDateSingleInput();
+    MeshOperator* source = pullSoleInput();
     if (!source) {
         clearMesh();
         return;

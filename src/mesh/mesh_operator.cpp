@@ -41,16 +41,6 @@ void MeshOperator::copyMeshIfSizeChanged(const MeshOperator& source)
     copyCounts(mesh_, source.mesh_);
 }
 
-MeshOperator* MeshOperator::upToDateSingleInput()
-{
-    if (inputs.size() != 1)
-        return nullptr;
-    MeshOperator* source = asMeshOperator(inputs[0]);
-    if (source && source->isDirty())
-        source->execute();
-    return source;
-}
-
 MeshOperator* asMeshOperator(Operator* op) { return dynamic_cast<MeshOperator*>(op); }
 
 } // namespace zf

@@ -28,9 +28,9 @@ protected:
     // re-copying the whole mesh.
     void copyMeshIfSizeChanged(const MeshOperator& source);
 
-    // The single input as a mesh operator, brought up to date; null when there is not exactly
-    // one input or it is not a mesh operator.
-    MeshOperator* upToDateSingleInput();
+    // The only input as a mesh operator, pulled; null unless there is exactly one input and
+    // it is a mesh operator.
+    MeshOperator* pullSoleInput() { return inputs.size() == 1 ? pull<MeshOperator>(0) : nullptr; }
 
     Mesh mesh_;
 };

@@ -102,7 +102,7 @@ void MeshSmoothNormals::execute()
     if (!isDirty())
         return;
     clearDirty();
-    MeshOperator* source = upToDateSingleInput();
+    MeshOperator* source = pullSoleInput();
     if (!source) {
         clearMesh();
         return;

@@ -49,7 +49,7 @@ void MeshTransform::execute()
     if (!isDirty())
         return;
     clearDirty();
-    MeshOperator* source = upToDateSingleInput();
+    MeshOperator* source = pullSoleInput();
     if (!source) {
         clearMesh();
         return;

@@ -35,9 +35,14 @@ Playback::~Playback()
 
 void Playback::reload(std::span<const std::uint8_t> blob, const ProjectLoader::Progress& progress)
 {
-    std::unique_ptr<Project> next = loadProject(blob, settings_, progress);
-    handOver_->setSpectrumOperator(next->spectrumOperator);
-    project_ = std::move(next);
+    ProjectLoader loader(blob, settings_, progress);
+    loader.read(); // a BlobError leaves the playing project as it is
+    // The old project's GPU objects and pool entries go before the new one makes its own.
+    handOver_->setSpectrumOperator(nullptr);
+    project_.reset();
+    loader.precalculate();
+    project_ = loader.takeProject();
+    handOver_->setSpectrumOperator(project_->spectrumOperator);
 }
 
 std::size_t Playback::attachMusic(AudioStream& music)

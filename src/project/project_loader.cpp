@@ -119,7 +119,27 @@ void ProjectLoader::readLoadingScreen()
     context.timeReceivers.erase(first, context.timeReceivers.end());
 }
 
-void ProjectLoader::buildProject(bool precalculate)
+void ProjectLoader::buildProject(bool withPrecalculation)
+{
+    read();
+    if (withPrecalculation) {
+        precalculate();
+        return;
+    }
+    loading_ = false;
+    done_ = true;
+    progress();
+}
+
+void ProjectLoader::precalculate()
+{
+    precalculateRoots();
+    loading_ = false;
+    done_ = true;
+    progress();
+}
+
+void ProjectLoader::read()
 {
     const DemoContext::Scope scope(*project_->context);
     progress();
@@ -151,11 +171,6 @@ void ProjectLoader::buildProject(bool precalculate)
                                      std::to_string(in_->position()));
 
     project_->context->tracks = std::move(tracks);
-    if (precalculate)
-        precalculateRoots();
-    loading_ = false;
-    done_ = true;
-    progress();
 }
 
 void ProjectLoader::readSubtree(Section& section, Operator* parent)

@@ -68,7 +68,12 @@ public:
 
     // Reads the main project, then (unless told not to) sets time 0 and executes every root.
     // On success the timeline is in the project's context; on a BlobError nothing is kept.
-    void buildProject(bool precalculate = true);
+    void buildProject(bool withPrecalculation = true);
+
+    // buildProject in two steps, for a caller that has something to do between them (drop
+    // the project it replaces, say): read throws BlobError, precalculate never does.
+    void read();
+    void precalculate();
 
     // How far loading has come, from 0 to 1.
     float progressFraction() const;

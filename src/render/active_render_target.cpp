@@ -1,22 +1,15 @@
 #include "render/active_render_target.h"
 
+#include "render/render_context.h"
 #include "render/render_target.h"
 
 namespace zf {
 
-namespace {
-GLuint screen = 0;
-}
+GLuint screenFramebuffer() { return RenderContext::current().screenFramebuffer; }
+void setScreenFramebuffer(GLuint framebuffer) { RenderContext::current().screenFramebuffer = framebuffer; }
+void bindScreenFramebuffer() { glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, screenFramebuffer()); }
 
-GLuint screenFramebuffer() { return screen; }
-void setScreenFramebuffer(GLuint framebuffer) { screen = framebuffer; }
-void bindScreenFramebuffer() { glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, screen); }
-
-ActiveRenderTarget& ActiveRenderTarget::instance()
-{
-    static ActiveRenderTarget slot;
-    return slot;
-}
+ActiveRenderTarget& activeRenderTarget() { return RenderContext::current().activeTarget; }
 
 void ActiveRenderTarget::setActive(RenderTarget* target)
 {

@@ -12,8 +12,6 @@ class RenderTarget;
 
 class ActiveRenderTarget {
 public:
-    static ActiveRenderTarget& instance();
-
     // Ends the target active so far (if any), then makes `target` (possibly none) active.
     void setActive(RenderTarget* target);
     // Binds the active target's output, or the screen framebuffer with the viewport kept.
@@ -32,8 +30,12 @@ private:
     RenderTarget* active_ = nullptr;
 };
 
-// The framebuffer that stands for the screen: 0, the window's own, while the program runs;
-// an off-screen framebuffer while a frame is rendered into an image.
+// The slot of the current render context.
+ActiveRenderTarget& activeRenderTarget();
+
+// The framebuffer that stands for the screen in the current render context: 0, the window's
+// own, while the program runs; an off-screen framebuffer while a frame is rendered into an
+// image.
 GLuint screenFramebuffer();
 void setScreenFramebuffer(GLuint framebuffer);
 void bindScreenFramebuffer();

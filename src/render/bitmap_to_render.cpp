@@ -15,16 +15,13 @@ BitmapToRender::BitmapToRender()
 
 void BitmapToRender::execute()
 {
-    BitmapOperator* bitmap = inputs.empty() ? nullptr : asBitmapOperator(inputs[0]);
+    BitmapOperator* bitmap = pull<BitmapOperator>(0);
     if (!bitmap) {
         // Stays dirty: an input connected later is uploaded at the next execute.
-        glDeleteTextures(1, &texture_);
-        texture_ = 0;
+        texture_.reset();
         storedSize = {0, 0};
         return;
     }
-    if (bitmap->isDirty())
-        bitmap->execute();
     if (isDirty())
         upload(bitmap->getImage());
     clearDirty();
@@ -34,8 +31,8 @@ void BitmapToRender::execute()
 // in reverse order.
 void BitmapToRender::upload(const PixelImage& image)
 {
-    if (texture_ == 0)
-        glGenTextures(1, &texture_);
+    if (!texture_)
+        texture_ = GlTexture::create();
     storedSize = image.size();
     const int width = image.width(), height = image.height();
     std::vector<Rgba8> flipped(image.pixelCount());

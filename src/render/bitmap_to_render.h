@@ -3,6 +3,7 @@
 // texture, again whenever the bitmap changes.
 
 #include "graph/int_operator.h"
+#include "render/gl_handles.h"
 #include "render/render_operator.h"
 
 namespace zf {
@@ -21,7 +22,7 @@ private:
     IntOperator* magFilter_;
     IntOperator* useMipmaps_;
     IntOperator* minFilter_;
-    GLuint texture_ = 0; // the operator's own, not pooled
+    GlTexture texture_; // the operator's own, not pooled
 };
 
 } // namespace zf

@@ -6,6 +6,8 @@
 #include "graph/demo_context.h"
 #include "render/active_render_target.h"
 #include "render/gl.h"
+#include "render/gl_handles.h"
+#include "render/render_operator.h"
 
 namespace zf {
 
@@ -27,8 +29,9 @@ void drawFrame(DemoContext& context, float t)
     for (const Clip* clip : context.activeClipsAt(t)) {
         glPushAttrib(GL_LIGHTING_BIT);
         clip->update(t);
-        if (clip->root->isRenderable())
-            clip->root->drawToScreen();
+        // Roots of other families only receive their clip's time.
+        if (RenderOperator* root = asRenderOperator(clip->root))
+            root->drawToScreen();
         glPopAttrib();
     }
     bindScreenFramebuffer();
@@ -40,31 +43,26 @@ namespace {
 class OffscreenFramebuffer {
 public:
     explicit OffscreenFramebuffer(Vector2i size)
+        : color_(GlRenderbuffer::create()), depth_(GlRenderbuffer::create()), framebuffer_(GlFramebuffer::create())
     {
-        glGenRenderbuffersEXT(2, renderbuffers_);
-        glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, renderbuffers_[0]);
+        glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, color_);
         glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_RGBA8, size.x, size.y);
-        glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, renderbuffers_[1]);
+        glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, depth_);
         glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, size.x, size.y);
-        glGenFramebuffersEXT(1, &framebuffer_);
         glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer_);
-        glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT, renderbuffers_[0]);
-        glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, renderbuffers_[1]);
+        glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT, color_);
+        glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, depth_);
     }
-    ~OffscreenFramebuffer()
-    {
-        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-        glDeleteFramebuffersEXT(1, &framebuffer_);
-        glDeleteRenderbuffersEXT(2, renderbuffers_);
-    }
+    ~OffscreenFramebuffer() { glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0); }
     OffscreenFramebuffer(const OffscreenFramebuffer&) = delete;
     OffscreenFramebuffer& operator=(const OffscreenFramebuffer&) = delete;
 
     GLuint name() const { return framebuffer_; }
 
 private:
-    GLuint framebuffer_ = 0;
-    GLuint renderbuffers_[2] = {0, 0};
+    GlRenderbuffer color_;
+    GlRenderbuffer depth_;
+    GlFramebuffer framebuffer_;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "render/gl_program.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "graph/basic_operator.h"
 #include "graph/float_operator.h"
@@ -32,7 +33,7 @@ void reportFailure(const std::string& owner, const char* what, const std::string
 
 void buildFragmentProgram(FragmentProgram& p, const std::vector<const char*>& sources, const std::string& owner)
 {
-    p.shader = glCreateShader(GL_FRAGMENT_SHADER);
+    p.shader = GlShader::create(GL_FRAGMENT_SHADER);
     glShaderSource(p.shader, static_cast<GLsizei>(sources.size()), sources.data(), nullptr);
     glCompileShader(p.shader);
     GLint compiled = GL_FALSE;
@@ -42,18 +43,17 @@ void buildFragmentProgram(FragmentProgram& p, const std::vector<const char*>& so
         p.failed = true;
         return;
     }
-    const GLuint program = glCreateProgram();
+    GlProgram program = GlProgram::create();
     glAttachShader(program, p.shader);
     glLinkProgram(program);
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (!linked) {
-        reportFailure(owner, "link", infoLog(program, glGetProgramiv, glGetProgramInfoLog));
-        glDeleteProgram(program);
+        reportFailure(owner, "link", infoLog(program.get(), glGetProgramiv, glGetProgramInfoLog));
         p.failed = true;
         return;
     }
-    p.program = program;
+    p.program = std::move(program);
 }
 
 void setUniformInt(GLuint program, const char* name, int value)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "render/gl.h"
+#include "render/gl_handles.h"
 
 namespace zf {
 
@@ -14,10 +15,11 @@ class Vector2FloatOperator;
 class Vector4FloatOperator;
 
 // A fragment shader linked on its own into a program: vertices pass through the fixed
-// function stage, so the shader reads gl_TexCoord[0] as the fullscreen quad sets it.
+// function stage, so the shader reads gl_TexCoord[0] as the fullscreen quad sets it. Owned by
+// its operator: the GL objects go when the operator does.
 struct FragmentProgram {
-    GLuint shader = 0;
-    GLuint program = 0;
+    GlShader shader;
+    GlProgram program;
     bool failed = false; // compile or link failed; reported once, and nothing is drawn with it
 
     bool needsBuild() const { return program == 0 && !failed; }

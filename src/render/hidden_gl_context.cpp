@@ -2,9 +2,7 @@
 
 #include <SDL.h>
 
-#include "render/active_render_target.h"
 #include "render/gl.h"
-#include "render/render_texture_pool.h"
 #include "render/gl_extensions.h"
 
 namespace zf {
@@ -52,16 +50,13 @@ HiddenGlContext::HiddenGlContext()
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw GlContextError(message);
     }
+    render_ = std::make_unique<RenderContext>();
 }
 
 HiddenGlContext::~HiddenGlContext()
 {
-    // What the render code keeps for the run belongs to this context; the next one (tools
-    // and tests open several in turn) must not see its names.
-    RenderTexturePool::instance().clear();
-    setMultisampleSupport(MultisampleSupport::Unknown);
-    ActiveRenderTarget::instance().forget(ActiveRenderTarget::instance().active());
-    setScreenFramebuffer(0);
+    // The render context deletes its objects while the GL context is still current.
+    render_.reset();
     SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

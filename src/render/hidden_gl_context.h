@@ -2,8 +2,11 @@
 // An OpenGL context on a small hidden window, for drawing off-screen: tests, screenshots and
 // offline rendering. It offers the same compatibility profile as the program's window.
 
+#include <memory>
 #include <stdexcept>
 #include <string>
+
+#include "render/render_context.h"
 
 struct SDL_Window;
 
@@ -23,7 +26,8 @@ public:
     // Makes the context current. Throws GlContextError with one line saying what is missing:
     // no display, no context, or a GL without what the render code needs.
     HiddenGlContext();
-    // Operators that hold GL objects must be gone first; the render texture pool is emptied.
+    // Its render context (pool, active target) goes with it; operators that still hold GL
+    // objects of it afterwards let them go without touching GL.
     ~HiddenGlContext();
     HiddenGlContext(const HiddenGlContext&) = delete;
     HiddenGlContext& operator=(const HiddenGlContext&) = delete;
@@ -34,6 +38,7 @@ public:
 private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    std::unique_ptr<RenderContext> render_;
 };
 
 } // namespace zf

@@ -56,23 +56,24 @@ void Layer2D::drawToScreen()
     execute();
     if (inputs.size() != 1)
         return;
-    RenderOperator* input = renderInput(0);
-    if (!input)
+    RenderOperator* source = input<RenderOperator>(0);
+    if (!source)
         return;
-    const GLuint texture = input->getTexture();
+    const GLuint texture = source->getTexture();
 
     // Drawn straight onto the screen, with no target active, the destination is the output.
-    Vector2i destination = ActiveRenderTarget::instance().activeSize();
-    if (!ActiveRenderTarget::instance().active())
+    ActiveRenderTarget& slot = activeRenderTarget();
+    Vector2i destination = slot.activeSize();
+    if (!slot.active())
         destination = {context().width(), context().height()};
     const Vector2 position = position_->get();
     LayerRect rect;
-    if (!placeLayer({destination, input->getSize(), position, pivot_->get(), size_->get(), fitWidth_->getValue() != 0},
+    if (!placeLayer({destination, source->getSize(), position, pivot_->get(), size_->get(), fitWidth_->getValue() != 0},
                     rect))
         return;
 
-    ActiveRenderTarget::instance().bindActive();
-    glPushAttrib(0xFFFFF);
+    slot.bindActive();
+    glPushAttrib(allAttributeGroups);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     pushIdentity(GL_PROJECTION);

@@ -9,26 +9,22 @@ void RenderMerge::execute()
 {
     for (std::size_t i = 0; i < inputs.size(); ++i)
         inputs[i]->execute();
+    if (RenderTarget* first = target())
+        drawIntoTarget(*first);
 }
 
-RenderTarget* RenderMerge::target() const
-{
-    return inputs.size() >= 2 ? dynamic_cast<RenderTarget*>(inputs[0]) : nullptr;
-}
+RenderTarget* RenderMerge::target() const { return inputs.size() >= 2 ? input<RenderTarget>(0) : nullptr; }
 
-void RenderMerge::drawToScreen()
+void RenderMerge::drawIntoTarget(RenderTarget& first)
 {
-    execute();
-    RenderTarget* first = target();
-    if (!first)
-        return;
-    ActiveRenderTarget& slot = ActiveRenderTarget::instance();
+    ActiveRenderTarget& slot = activeRenderTarget();
     RenderTarget* previous = slot.active();
-    slot.setActive(first);
-    first->drawToScreen();
+    slot.setActive(&first);
+    first.drawToScreen();
     for (std::size_t i = 1; i < inputs.size(); ++i) {
-        glPushAttrib(0xFFFFF);
-        inputs[i]->drawToScreen();
+        glPushAttrib(allAttributeGroups);
+        if (RenderOperator* layer = input<RenderOperator>(i))
+            layer->drawToScreen();
         glPopAttrib();
     }
     slot.setActive(previous);
@@ -38,10 +34,7 @@ void RenderMerge::drawToScreen()
 GLuint RenderMerge::getTexture()
 {
     RenderTarget* first = target();
-    if (!first)
-        return 0;
-    drawToScreen();
-    return first->getTexture();
+    return first ? first->getTexture() : 0;
 }
 
 } // namespace zf

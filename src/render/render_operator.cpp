@@ -7,11 +7,6 @@ namespace zf {
 
 RenderOperator* asRenderOperator(Operator* op) { return dynamic_cast<RenderOperator*>(op); }
 
-RenderOperator* RenderOperator::renderInput(std::size_t i) const
-{
-    return i < inputs.size() ? asRenderOperator(inputs[i]) : nullptr;
-}
-
 GLuint RenderOperator::getTexture() { return output ? output->colorTexture : 0; }
 
 GLuint RenderOperator::getDepthTexture() { return output ? output->depthTexture : 0; }
@@ -20,13 +15,13 @@ Vector2i RenderOperator::getSize()
 {
     if (inputs.empty())
         return storedSize;
-    RenderOperator* first = renderInput(0);
+    RenderOperator* first = input<RenderOperator>(0);
     return first ? first->getSize() : Vector2i{0, 0};
 }
 
 void RenderOperator::drawToScreen()
 {
-    glPushAttrib(0xFFFFF);
+    glPushAttrib(allAttributeGroups);
     pushIdentity(GL_TEXTURE);
     pushIdentity(GL_MODELVIEW);
 
@@ -45,12 +40,10 @@ void RenderOperator::drawToScreen()
 
 void RenderOperator::holdOutputAtSize(Vector2i size)
 {
-    if (output && (output->width != size.x || output->height != size.y)) {
-        --output->useCount;
-        output = nullptr;
-    }
+    if (output && (output->width != size.x || output->height != size.y))
+        output.release();
     if (!output)
-        output = RenderTexturePool::instance().acquire(size, false);
+        output = renderTexturePool().acquire(size, false);
 }
 
 void RenderOperator::beginEffectPass(Vector2i size, const EffectPassStyle& style)

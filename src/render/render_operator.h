@@ -6,13 +6,13 @@
 #include "graph/operator.h"
 #include "math/vector.h"
 #include "render/gl.h"
-#include "render/render_texture.h"
+#include "render/render_texture_pool.h"
 
 namespace zf {
 
 // How an effect pass sets up the GL around its fullscreen quad.
 struct EffectPassStyle {
-    GLbitfield attributeMask = 0x45140; // texture, colour buffer, transform, depth buffer, lighting
+    GLbitfield attributeMask = effectPassAttributes;
     bool clearToOpaqueBlack = false;    // else the clear colour as currently set
     bool keepBlending = false;          // lighting is always disabled; blending unless kept
     bool disableDepthTest = false;
@@ -20,21 +20,19 @@ struct EffectPassStyle {
 
 class RenderOperator : public Operator {
 public:
-    bool isRenderable() const override { return true; }
-    // Draws getTexture() over the bound destination, blended by its alpha.
-    void drawToScreen() override;
+    // Draws the operator's picture into the bound destination: by default getTexture() over
+    // it, blended by its alpha. The frame loop draws a clip's root this way.
+    virtual void drawToScreen();
     // Ends drawing into this operator; only a render target has anything to end.
     virtual void end() {}
+    // What consumers sample, after they executed this operator. Asking draws nothing.
     virtual GLuint getTexture();
     virtual GLuint getDepthTexture();
-    virtual RenderTexture* getRenderTexture() { return output; }
+    virtual RenderTexture* getRenderTexture() { return output.get(); }
     // The first input's size, or storedSize without inputs.
     virtual Vector2i getSize();
 
 protected:
-    // Input i as a render operator, or nullptr.
-    RenderOperator* renderInput(std::size_t i) const;
-
     // Keeps one pool entry of exactly `size` (without depth) as the output, giving back one
     // of another size first. Effects hold theirs at their input's getSize().
     void holdOutputAtSize(Vector2i size);
@@ -46,7 +44,7 @@ protected:
     // pushed and resolves the output, which binds the active render target again.
     void endEffectPass(int unitsUsed);
 
-    RenderTexture* output = nullptr;
+    PooledTexture output; // given back when the operator goes or its size changes
     Vector2i storedSize{0, 0};
 };
 

@@ -2,7 +2,7 @@
 
 #include "graph/demo_context.h"
 #include "render/active_render_target.h"
-#include "render/render_texture_pool.h"
+#include "render/render_context.h"
 
 namespace zf {
 
@@ -18,7 +18,12 @@ RenderTarget::RenderTarget()
     storedSize = {512, 512};
 }
 
-RenderTarget::~RenderTarget() { ActiveRenderTarget::instance().forget(this); }
+RenderTarget::~RenderTarget()
+{
+    // The slot belongs to the render context; with none left there is no slot to leave.
+    if (RenderContext* render = RenderContext::currentOrNull())
+        render->activeTarget.forget(this);
+}
 
 bool RenderTarget::rendersToTexture() const { return renderToTexture_->getValue() != 0; }
 
@@ -33,16 +38,14 @@ void RenderTarget::execute()
 void RenderTarget::drawToScreen()
 {
     if (rendersToTexture()) {
-        if (output && (output->width != storedSize.x || output->height != storedSize.y)) {
-            --output->useCount;
-            output = nullptr;
-        }
+        if (output && (output->width != storedSize.x || output->height != storedSize.y))
+            output.release();
         if (!output) {
-            output = RenderTexturePool::instance().acquire(storedSize, true);
+            output = renderTexturePool().acquire(storedSize, true);
             output->setMultisample(sampleCount_->getValue(), filterLinear_->getValue() != 0);
         }
     }
-    ActiveRenderTarget::instance().setActive(this);
+    activeRenderTarget().setActive(this);
     bindOutput();
 
     const std::array<std::uint8_t, 4> c = clearColor_->getColor();
@@ -75,17 +78,6 @@ Vector2i RenderTarget::outputSize() const
     if (!rendersToTexture())
         return {context().width(), context().height()};
     return output ? Vector2i{output->width, output->height} : storedSize;
-}
-
-GLuint RenderTarget::getTexture()
-{
-    if (!output)
-        return 0;
-    const GLuint texture = output->colorTexture;
-    // Its holders gave the entry back: it may be someone else's by now.
-    if (output->useCount == 0)
-        output = nullptr;
-    return texture;
 }
 
 } // namespace zf

@@ -21,7 +21,6 @@ public:
     void drawToScreen() override;
     // Invalidates itself (its consumers see new contents) and resolves its texture.
     void end() override;
-    GLuint getTexture() override;
 
     // Binds the screen with the full output viewport, or the held texture.
     void bindOutput();

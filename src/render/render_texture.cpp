@@ -2,19 +2,20 @@
 
 #include "render/active_render_target.h"
 #include "render/gl_extensions.h"
+#include "render/render_context.h"
 
 namespace zf {
 
 namespace {
 
-MultisampleSupport support = MultisampleSupport::Unknown;
+MultisampleSupport& support() { return RenderContext::current().multisample; }
 
 void decideMultisampleSupport()
 {
     const bool entryPoints =
         epoxy_has_gl_extension("GL_EXT_framebuffer_multisample") && epoxy_has_gl_extension("GL_EXT_framebuffer_blit");
-    support = extensionSupported("GL_ARB_multisample") && entryPoints ? MultisampleSupport::Present
-                                                                       : MultisampleSupport::Absent;
+    support() = extensionSupported("GL_ARB_multisample") && entryPoints ? MultisampleSupport::Present
+                                                                         : MultisampleSupport::Absent;
 }
 
 // Depth is resolved by a blit, which GL refuses (colour included) unless both depth formats
@@ -23,10 +24,9 @@ constexpr GLenum depthFormat = GL_DEPTH_COMPONENT24;
 
 GLint filterFor(bool linear) { return linear ? GL_LINEAR : GL_NEAREST; }
 
-GLuint newColorTexture(int width, int height, GLint filter)
+GlTexture newColorTexture(int width, int height, GLint filter)
 {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
+    GlTexture texture = GlTexture::create();
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -37,10 +37,9 @@ GLuint newColorTexture(int width, int height, GLint filter)
     return texture;
 }
 
-GLuint newDepthTexture(int width, int height, GLint filter)
+GlTexture newDepthTexture(int width, int height, GLint filter)
 {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
+    GlTexture texture = GlTexture::create();
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, depthFormat, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                  nullptr);
@@ -53,10 +52,9 @@ GLuint newDepthTexture(int width, int height, GLint filter)
     return texture;
 }
 
-GLuint newMultisampleRenderbuffer(int samples, GLenum format, int width, int height)
+GlRenderbuffer newMultisampleRenderbuffer(int samples, GLenum format, int width, int height)
 {
-    GLuint renderbuffer = 0;
-    glGenRenderbuffersEXT(1, &renderbuffer);
+    GlRenderbuffer renderbuffer = GlRenderbuffer::create();
     glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, renderbuffer);
     glRenderbufferStorageMultisampleEXT(GL_RENDERBUFFER_EXT, samples, format, width, height);
     return renderbuffer;
@@ -64,20 +62,20 @@ GLuint newMultisampleRenderbuffer(int samples, GLenum format, int width, int hei
 
 } // namespace
 
-MultisampleSupport multisampleSupport() { return support; }
-void setMultisampleSupport(MultisampleSupport s) { support = s; }
+MultisampleSupport multisampleSupport() { return support(); }
+void setMultisampleSupport(MultisampleSupport s) { support() = s; }
 
 RenderTexture::RenderTexture(Vector2i size, int uses, bool depth)
     : width(size.x), height(size.y), hasDepth(depth), useCount(uses)
 {
-    if (support == MultisampleSupport::Unknown)
+    if (support() == MultisampleSupport::Unknown)
         decideMultisampleSupport();
     create();
 }
 
 RenderTexture::~RenderTexture() { destroy(); }
 
-bool RenderTexture::isMultisampled() const { return support == MultisampleSupport::Present && samples > 0; }
+bool RenderTexture::isMultisampled() const { return support() == MultisampleSupport::Present && samples > 0; }
 
 void RenderTexture::setMultisample(int newSamples, bool newLinearFilter)
 {
@@ -103,7 +101,7 @@ void RenderTexture::createMultisampled()
     msColorRenderbuffer = newMultisampleRenderbuffer(samples, GL_RGBA8, width, height);
     if (hasDepth)
         msDepthRenderbuffer = newMultisampleRenderbuffer(samples, depthFormat, width, height);
-    glGenFramebuffersEXT(1, &msFramebuffer);
+    msFramebuffer = GlFramebuffer::create();
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, msFramebuffer);
     glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT,
                                  msColorRenderbuffer);
@@ -114,7 +112,7 @@ void RenderTexture::createMultisampled()
     colorTexture = newColorTexture(width, height, filterFor(linearFilter));
     if (hasDepth)
         depthTexture = newDepthTexture(width, height, filterFor(linearFilter));
-    glGenFramebuffersEXT(1, &framebuffer);
+    framebuffer = GlFramebuffer::create();
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, colorTexture, 0);
     if (hasDepth)
@@ -124,7 +122,7 @@ void RenderTexture::createMultisampled()
 // Without multisampling the colour is always filtered linearly and depth never is.
 void RenderTexture::createSingleSampled()
 {
-    glGenFramebuffersEXT(1, &framebuffer);
+    framebuffer = GlFramebuffer::create();
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
     colorTexture = newColorTexture(width, height, GL_LINEAR);
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, colorTexture, 0);
@@ -136,13 +134,12 @@ void RenderTexture::createSingleSampled()
 
 void RenderTexture::destroy()
 {
-    const GLuint framebuffers[] = {framebuffer, msFramebuffer};
-    const GLuint textures[] = {colorTexture, depthTexture};
-    const GLuint renderbuffers[] = {msColorRenderbuffer, msDepthRenderbuffer};
-    glDeleteFramebuffersEXT(2, framebuffers);
-    glDeleteTextures(2, textures);
-    glDeleteRenderbuffersEXT(2, renderbuffers);
-    framebuffer = msFramebuffer = colorTexture = depthTexture = msColorRenderbuffer = msDepthRenderbuffer = 0;
+    framebuffer.reset();
+    msFramebuffer.reset();
+    colorTexture.reset();
+    depthTexture.reset();
+    msColorRenderbuffer.reset();
+    msDepthRenderbuffer.reset();
 }
 
 void RenderTexture::bind()
@@ -163,7 +160,7 @@ void RenderTexture::bind()
 
 void RenderTexture::resolve()
 {
-    if (support == MultisampleSupport::Present && samples != 0) {
+    if (support() == MultisampleSupport::Present && samples != 0) {
         glDisable(GL_MULTISAMPLE);
         if (glIsFramebufferEXT(framebuffer) && glIsFramebufferEXT(msFramebuffer)) {
             glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, msFramebuffer);
@@ -172,7 +169,7 @@ void RenderTexture::resolve()
             glBlitFramebufferEXT(0, 0, width, height, 0, 0, width, height, mask, GL_NEAREST);
         }
     }
-    ActiveRenderTarget::instance().bindActive();
+    activeRenderTarget().bindActive();
 }
 
 } // namespace zf

@@ -5,12 +5,14 @@
 
 #include "math/vector.h"
 #include "render/gl.h"
+#include "render/gl_handles.h"
 
 namespace zf {
 
 enum class MultisampleSupport { Unknown, Absent, Present };
 
-// Decided once, when the first render texture is made, from the GL's extensions.
+// Decided once per render context, when its first render texture is made, from the GL's
+// extensions.
 MultisampleSupport multisampleSupport();
 // Sets the decision by hand: tests use it to take either path.
 void setMultisampleSupport(MultisampleSupport support);
@@ -39,12 +41,12 @@ public:
     bool linearFilter = true;
     int useCount = 0; // holders; 0 means free for the pool to hand out
 
-    GLuint framebuffer = 0;
-    GLuint colorTexture = 0;
-    GLuint depthTexture = 0;
-    GLuint msFramebuffer = 0;
-    GLuint msColorRenderbuffer = 0;
-    GLuint msDepthRenderbuffer = 0;
+    GlFramebuffer framebuffer;
+    GlTexture colorTexture;
+    GlTexture depthTexture;
+    GlFramebuffer msFramebuffer;
+    GlRenderbuffer msColorRenderbuffer;
+    GlRenderbuffer msDepthRenderbuffer;
 
     // How many times the GL objects were made, for tests of re-creation.
     int creations = 0;

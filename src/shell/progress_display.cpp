@@ -5,6 +5,7 @@
 #include "project/project_loader.h"
 #include "render/active_render_target.h"
 #include "render/gl.h"
+#include "render/render_operator.h"
 
 namespace zf {
 
@@ -34,7 +35,7 @@ void drawProgressFrame(const ProjectLoader& loader)
     bindScreenFramebuffer();
     const DemoContext& context = *loader.project().context;
     glViewport(0, 0, context.width(), context.height());
-    glPushAttrib(0xFFFFF);
+    glPushAttrib(allAttributeGroups);
     glClearColor(0, 0, 0, 0);
     glDisable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
@@ -45,20 +46,20 @@ void drawProgressFrame(const ProjectLoader& loader)
 
     const float p = loader.progressFraction();
     const Project& project = loader.project();
-    Operator* screen = project.loadingRoot;
-    if (screen) {
+    Operator* root = project.loadingRoot;
+    if (root) {
         for (FloatOperator* receiver : project.loadingReceivers)
             receiver->setValue(p);
-        screen->execute();
+        root->execute();
     }
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(-1, 1, -1, 1, -10, 10);
     glPolygonMode(GL_FRONT, GL_FILL);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (screen && screen->isRenderable())
+    if (RenderOperator* screen = asRenderOperator(root))
         screen->drawToScreen();
-    else if (!screen)
+    else if (!root)
         drawBar(p);
 
     glUseProgram(static_cast<GLuint>(program));

@@ -17,8 +17,8 @@ Vector3 SplineAdd::evaluate(float t)
 {
     execute();
     VectorSum sum;
-    for (Operator* input : inputs)
-        sum.add(evaluateInput(input, t));
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        sum.add(sampleInput(i, t));
     return sum.rounded();
 }
 

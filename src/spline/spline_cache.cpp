@@ -58,7 +58,7 @@ Vector3 SplineCache::sample(int j)
 {
     Sample& s = samples_[std::size_t(j)];
     if (!s.valid) {
-        s.point = evaluateInput(inputs[0], sampleParameter(j));
+        s.point = sampleInput(0, sampleParameter(j));
         s.valid = true;
     }
     return s.point;

@@ -4,9 +4,9 @@ namespace zf {
 
 SplineOperator* asSpline(Operator* op) { return dynamic_cast<SplineOperator*>(op); }
 
-Vector3 evaluateInput(Operator* op, float t)
+Vector3 SplineOperator::sampleInput(std::size_t i, float t) const
 {
-    SplineOperator* spline = asSpline(op);
+    SplineOperator* spline = input<SplineOperator>(i);
     return spline ? spline->evaluate(t) : Vector3{};
 }
 

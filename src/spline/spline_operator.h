@@ -13,6 +13,12 @@ public:
     // still pull a spline (execute) before sampling it: SplineSmooth takes its sample count
     // only from execute.
     virtual Vector3 evaluate(float t) = 0;
+
+protected:
+    // The point of spline input i at t. An input that is missing or no spline reads as the
+    // zero curve, so a misconnected graph gives (0, 0, 0) instead of reading through the wrong
+    // class.
+    Vector3 sampleInput(std::size_t i, float t) const;
 };
 
 // Largest count (control points, cache intervals, smoothing samples) a spline takes from a
@@ -22,9 +28,5 @@ inline constexpr int maxSplineCount = 1 << 20;
 
 // The input as a spline, or nullptr when it is another kind of operator.
 SplineOperator* asSpline(Operator* op);
-
-// The point of a spline input at t. An input that is not a spline reads as the zero curve,
-// so a misconnected graph gives (0, 0, 0) instead of reading through the wrong class.
-Vector3 evaluateInput(Operator* op, float t);
 
 } // namespace zf

@@ -39,7 +39,7 @@ Vector3 SplineSmooth::evaluate(float t)
     const float first = float(double(t) - (double(count_) - 1) * spacingValue_ * 0.5);
     VectorSum sum;
     for (int i = 0; i < count_; ++i)
-        sum.add(evaluateInput(inputs[0], float(double(first) + double(i) * spacingValue_)));
+        sum.add(sampleInput(0, float(double(first) + double(i) * spacingValue_)));
     return sum.scaledBy(inverseCount_);
 }
 

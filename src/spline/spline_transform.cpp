@@ -33,7 +33,7 @@ Vector3 SplineTransform::evaluate(float t)
         return {};
     execute();
     const float inputT = float(double(parameterFactor_) * t + parameterOffset_);
-    return transformPoint(matrix_, evaluateInput(inputs[0], inputT));
+    return transformPoint(matrix_, sampleInput(0, inputT));
 }
 
 } // namespace zf

@@ -16,7 +16,6 @@ TEST(Operator, NewOperatorIsDirtyWithCounterOne)
     CountingOperator op;
     EXPECT_TRUE(op.isDirty());
     EXPECT_EQ(op.getChangeCounter(), 1);
-    EXPECT_FALSE(op.isRenderable());
 }
 
 TEST(Operator, InvalidateReachesADiamondsSinkOncePerPath)

@@ -32,7 +32,7 @@ public:
         }
         if (!program.usable())
             return;
-        RenderOperator* input = renderInput(0);
+        RenderOperator* input = this->input<RenderOperator>(0);
         const GLuint texture = input->getTexture();
         beginEffectPass(input->getSize(), EffectPassStyle{});
         glActiveTexture(GL_TEXTURE0);
@@ -103,9 +103,8 @@ TEST_F(EffectPassTest, ANewInputSizeGivesTheOldOutputBack)
     EXPECT_NE(effect.getRenderTexture(), first);
     EXPECT_EQ(effect.getRenderTexture()->width, 14);
     EXPECT_EQ(first->useCount, 0);
-    RenderTexture* again = RenderTexturePool::instance().acquire({10, 10}, false);
-    EXPECT_EQ(again, first) << "free for the next request of the old size";
-    --again->useCount;
+    const PooledTexture again = renderTexturePool().acquire({10, 10}, false);
+    EXPECT_EQ(again.get(), first) << "free for the next request of the old size";
 }
 
 TEST_F(EffectPassTest, WithoutExactlyOneInputNothingIsRendered)

@@ -37,14 +37,14 @@ protected:
         if (!context)
             GTEST_FAIL() << failure;
         DemoContext::current().setResolution(64, 48);
-        ActiveRenderTarget::instance().setActive(nullptr);
+        activeRenderTarget().setActive(nullptr);
         setScreenFramebuffer(0);
         bindScreenFramebuffer();
     }
 
     void TearDown() override
     {
-        ActiveRenderTarget::instance().setActive(nullptr);
+        activeRenderTarget().setActive(nullptr);
         DemoContext::current().tracks.clear();
         DemoContext::current().setTime(0);
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "the test left a GL error behind";

@@ -1,5 +1,5 @@
-// RenderMerge: draws its further inputs into its first, a render target, and gives back the
-// target's texture, drawing again every time it is asked.
+// RenderMerge: draws its further inputs into its first, a render target, every time it is
+// executed, and gives back the target's texture without drawing.
 
 #include "gl_fixture.h"
 #include "render/render_merge.h"
@@ -64,23 +64,28 @@ TEST_F(RenderMergeTest, WithoutSomethingToDrawItDrawsNothingAndHasNoTexture)
     EXPECT_EQ(first.draws + second.draws, 0);
 }
 
-TEST_F(RenderMergeTest, DrawsEachFurtherInputIntoTheTargetEveryTimeItIsAsked)
+TEST_F(RenderMergeTest, DrawsEachFurtherInputIntoTheTargetEveryTimeItIsExecuted)
 {
     CountingDraw layer;
     connect(layer, *merge_);
     other_->execute();
     other_->drawToScreen();
 
+    merge_->execute();
+    EXPECT_EQ(layer.draws, 1);
     const GLuint texture = merge_->getTexture();
     EXPECT_NE(texture, 0u);
-    EXPECT_EQ(layer.draws, 1);
-    EXPECT_EQ(layer.boundWhileDrawing, target_->getRenderTexture()->framebuffer);
+    EXPECT_EQ(merge_->getTexture(), texture);
+    EXPECT_EQ(layer.draws, 1) << "asking for the texture draws nothing";
+    EXPECT_EQ(layer.boundWhileDrawing, target_->getRenderTexture()->framebuffer.get());
     EXPECT_EQ(test::readTexture(texture, 8, 8)[63], (Rgba8{0, 255, 0, 255})) << "cleared by the target";
-    EXPECT_EQ(ActiveRenderTarget::instance().active(), other_) << "the target active before is active again";
-
-    merge_->getTexture();
-    EXPECT_EQ(layer.draws, 2) << "no cache: asked twice, drawn twice";
+    EXPECT_EQ(activeRenderTarget().active(), other_) << "the target active before is active again";
     EXPECT_TRUE(target_->isDirty()) << "ended, so its consumers see new contents";
+
+    merge_->execute();
+    EXPECT_EQ(layer.draws, 2) << "no cache: executed twice, drawn twice";
+    merge_->drawToScreen();
+    EXPECT_EQ(layer.draws, 3) << "drawing the merge is executing it";
 }
 
 } // namespace

@@ -43,14 +43,14 @@ TEST_F(RenderTargetTest, ClearMaskBitsChooseColourAndDepth)
         glClearDepth(0.25);
         t.execute();
         t.drawToScreen();
-        ActiveRenderTarget::instance().setActive(nullptr);
+        activeRenderTarget().setActive(nullptr);
 
         test::param<IntOperator>(t, "clearMask").setValue(c.mask);
         test::param<ColorOperator>(t, "clearColor").setColor(0xff604020u);
         glClearDepth(1.0);
         t.execute();
         t.drawToScreen();
-        ActiveRenderTarget::instance().setActive(nullptr);
+        activeRenderTarget().setActive(nullptr);
 
         const RenderTexture* out = t.getRenderTexture();
         ASSERT_NE(out, nullptr);
@@ -75,10 +75,10 @@ TEST_F(RenderTargetTest, ScreenModeDrawsIntoTheScreenWithTheFullOutputViewport)
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(GLuint(framebuffer), screen.framebuffer);
     EXPECT_EQ((std::vector<GLint>(viewport, viewport + 4)), (std::vector<GLint>{0, 0, 16, 8}));
-    EXPECT_EQ(ActiveRenderTarget::instance().activeSize(), (Vector2i{16, 8}));
+    EXPECT_EQ(activeRenderTarget().activeSize(), (Vector2i{16, 8}));
     EXPECT_EQ(t.getTexture(), 0u);
     EXPECT_EQ(t.getRenderTexture(), nullptr);
-    ActiveRenderTarget::instance().setActive(nullptr);
+    activeRenderTarget().setActive(nullptr);
     EXPECT_EQ(test::readTexture(screen.colorTexture, 16, 8)[5], (Rgba8{255, 0, 0, 255}));
 }
 
@@ -90,7 +90,7 @@ TEST_F(RenderTargetTest, ANewSizeGivesTheOldEntryBackAtTheNextDraw)
     RenderTexture* first = t.getRenderTexture();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->hasDepth) << "targets ask for depth";
-    EXPECT_EQ(ActiveRenderTarget::instance().activeSize(), (Vector2i{20, 10}));
+    EXPECT_EQ(activeRenderTarget().activeSize(), (Vector2i{20, 10}));
 
     t.drawToScreen();
     EXPECT_EQ(t.getRenderTexture(), first) << "kept while the size stays";
@@ -104,9 +104,8 @@ TEST_F(RenderTargetTest, ANewSizeGivesTheOldEntryBackAtTheNextDraw)
     ASSERT_NE(second, first);
     EXPECT_EQ(second->width, 22);
     EXPECT_EQ(first->useCount, 0);
-    RenderTexture* again = RenderTexturePool::instance().acquire({20, 10}, true);
-    EXPECT_EQ(again, first);
-    --again->useCount;
+    const PooledTexture again = renderTexturePool().acquire({20, 10}, true);
+    EXPECT_EQ(again.get(), first);
 }
 
 TEST_F(RenderTargetTest, EndInvalidatesTheTargetAndActivatingEndsThePrevious)
@@ -121,24 +120,27 @@ TEST_F(RenderTargetTest, EndInvalidatesTheTargetAndActivatingEndsThePrevious)
     const int before = a.getChangeCounter();
     EXPECT_FALSE(a.isDirty());
     b.drawToScreen();
-    EXPECT_EQ(ActiveRenderTarget::instance().active(), &b);
+    EXPECT_EQ(activeRenderTarget().active(), &b);
     EXPECT_EQ(a.getChangeCounter(), before + 1) << "ended when b became active";
     EXPECT_TRUE(a.isDirty());
     EXPECT_NE(a.getRenderTexture(), b.getRenderTexture());
 }
 
-TEST_F(RenderTargetTest, TextureOfAnEntryGivenBackIsForgottenAfterReading)
+// The target holds its entry for as long as it lives: reading its texture changes nothing,
+// and destroying it (with its project) gives the entry back.
+TEST_F(RenderTargetTest, KeepsItsEntryUntilItIsDestroyed)
 {
     RenderTarget& t = target("    renderToTexture = 1\n    textureWidth = 6\n    textureHeight = 6\n");
     t.execute();
     t.drawToScreen();
-    ActiveRenderTarget::instance().setActive(nullptr);
+    activeRenderTarget().setActive(nullptr);
     RenderTexture* entry = t.getRenderTexture();
-    const GLuint name = entry->colorTexture;
-    --entry->useCount;
-    EXPECT_EQ(t.getTexture(), name);
-    EXPECT_EQ(t.getRenderTexture(), nullptr);
-    EXPECT_EQ(t.getTexture(), 0u);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(t.getTexture(), entry->colorTexture.get());
+    EXPECT_EQ(t.getTexture(), entry->colorTexture.get());
+    EXPECT_EQ(entry->useCount, 1);
+    project_.reset();
+    EXPECT_EQ(entry->useCount, 0);
 }
 
 } // namespace

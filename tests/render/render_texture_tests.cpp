@@ -14,7 +14,7 @@ protected:
     void SetUp() override
     {
         GlTest::SetUp();
-        RenderTexturePool::instance().acquire({1, 1}, false)->useCount = 0;
+        renderTexturePool().acquire({1, 1}, false); // decides, and is given back at once
         detected_ = multisampleSupport();
     }
     void TearDown() override
@@ -38,39 +38,60 @@ Rgba8 clearAndRead(RenderTexture& texture, float r, float g, float b, float a)
 
 TEST_F(RenderTextureTest, PoolHandsOutFreeEntriesOfExactlyTheSize)
 {
-    RenderTexturePool& pool = RenderTexturePool::instance();
-    RenderTexture* first = pool.acquire({640, 480}, false);
-    RenderTexture* second = pool.acquire({640, 480}, false);
-    EXPECT_NE(first, second) << "the first is still held";
+    RenderTexturePool& pool = renderTexturePool();
+    PooledTexture first = pool.acquire({640, 480}, false);
+    const PooledTexture second = pool.acquire({640, 480}, false);
+    EXPECT_NE(first.get(), second.get()) << "the first is still held";
     EXPECT_EQ(first->useCount, 1);
 
-    RenderTexture* taller = pool.acquire({640, 481}, false);
-    EXPECT_NE(taller, first);
-    EXPECT_NE(taller, second);
+    const PooledTexture taller = pool.acquire({640, 481}, false);
+    EXPECT_NE(taller.get(), first.get());
+    EXPECT_NE(taller.get(), second.get());
 
-    --first->useCount;
-    EXPECT_EQ(pool.acquire({640, 480}, false), first) << "given back, it is the first free one of that size";
-    EXPECT_EQ(first->useCount, 1);
-    first->useCount = second->useCount = taller->useCount = 0;
+    RenderTexture* entry = first.get();
+    first.release();
+    EXPECT_EQ(entry->useCount, 0);
+    const PooledTexture again = pool.acquire({640, 480}, false);
+    EXPECT_EQ(again.get(), entry) << "given back, it is the first free one of that size";
+    EXPECT_EQ(entry->useCount, 1);
+}
+
+TEST_F(RenderTextureTest, AHolderGivesItsEntryBackWhenItGoesAndAMoveKeepsItHeld)
+{
+    RenderTexturePool& pool = renderTexturePool();
+    const std::size_t inUse = pool.entriesInUse();
+    RenderTexture* entry = nullptr;
+    {
+        PooledTexture held = pool.acquire({48, 16}, false);
+        entry = held.get();
+        PooledTexture moved = std::move(held);
+        EXPECT_FALSE(held);
+        EXPECT_EQ(entry->useCount, 1) << "moving hands the entry over without giving it back";
+        held = pool.acquire({48, 16}, false);
+        EXPECT_NE(held.get(), entry);
+        held = std::move(moved);
+        EXPECT_EQ(entry->useCount, 1);
+        EXPECT_EQ(pool.entriesInUse(), inUse + 1) << "assigning over a holder gives its old entry back";
+    }
+    EXPECT_EQ(entry->useCount, 0);
+    EXPECT_EQ(pool.entriesInUse(), inUse);
 }
 
 TEST_F(RenderTextureTest, DepthRequestsNeedDepthStorageButOthersMayTakeIt)
 {
-    RenderTexturePool& pool = RenderTexturePool::instance();
-    RenderTexture* plain = pool.acquire({33, 17}, false);
-    --plain->useCount;
-    RenderTexture* withDepth = pool.acquire({33, 17}, true);
-    EXPECT_NE(withDepth, plain);
+    RenderTexturePool& pool = renderTexturePool();
+    RenderTexture* plain = pool.acquire({33, 17}, false).get(); // given back at once
+    PooledTexture withDepth = pool.acquire({33, 17}, true);
+    EXPECT_NE(withDepth.get(), plain);
     EXPECT_TRUE(withDepth->hasDepth);
     EXPECT_NE(withDepth->depthTexture, 0u);
-    --withDepth->useCount;
+    withDepth.release();
 
     const std::size_t entries = pool.entries().size();
-    RenderTexture* any = pool.acquire({33, 17}, false);
-    RenderTexture* other = pool.acquire({33, 17}, false);
+    const PooledTexture any = pool.acquire({33, 17}, false);
+    const PooledTexture other = pool.acquire({33, 17}, false);
     EXPECT_EQ(pool.entries().size(), entries) << "both free entries qualify";
-    EXPECT_NE(any, other);
-    any->useCount = other->useCount = 0;
+    EXPECT_NE(any.get(), other.get());
 }
 
 TEST_F(RenderTextureTest, MultisampleSupportIsDecidedByTheFirstTextureOnly)
@@ -133,7 +154,8 @@ TEST_F(RenderTextureTest, WithoutMultisamplingRequestsRenderSingleSampledAndLine
 TEST_F(RenderTextureTest, BindSetsTheFullViewportAndRebuildsALostFramebuffer)
 {
     RenderTexture texture({24, 12}, 1, false);
-    glDeleteFramebuffersEXT(1, &texture.framebuffer);
+    const GLuint lost = texture.framebuffer;
+    glDeleteFramebuffersEXT(1, &lost);
     texture.bind();
     EXPECT_EQ(texture.creations, 2);
     GLint viewport[4] = {};
@@ -148,14 +170,14 @@ TEST_F(RenderTextureTest, BindActiveWithoutATargetBindsTheScreenAndKeepsTheViewp
     RenderTexture texture({24, 12}, 1, false);
     texture.bind();
     glViewport(1, 2, 3, 4);
-    ActiveRenderTarget::instance().bindActive();
+    activeRenderTarget().bindActive();
     GLint framebuffer = -1, viewport[4] = {};
     glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &framebuffer);
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(framebuffer, 0);
     EXPECT_EQ(viewport[0], 1);
     EXPECT_EQ(viewport[3], 4);
-    EXPECT_EQ(ActiveRenderTarget::instance().activeSize(), (Vector2i{0, 0}));
+    EXPECT_EQ(activeRenderTarget().activeSize(), (Vector2i{0, 0}));
 }
 
 } // namespace

@@ -125,5 +125,22 @@ TEST_F(ProgramTest, TheEmblemSwellsOnTheKickDrum)
     EXPECT_GT(onKick, between * 3 / 2) << onKick << " lit pixels on the kick, " << between << " between";
 }
 
+// zfproj frame plays a project the way the program's screenshots do, spectrum included: the
+// sample's emblem on a kick comes out the same, pixel for pixel.
+TEST_F(ProgramTest, ZfprojFrameDrawsWhatTheProgramsScreenshotShows)
+{
+    const std::string at = " 1.05 ";
+    ASSERT_EQ(program("--screenshot" + at + path("program.png") + " --size 200x150 --music " + music_).status, 0);
+    const RunResult tool = run(std::string(ZF_ZFPROJ) + " frame " + ZF_SAMPLE_PROJECT + " --time" + at +
+                                   "--size 200x150 --music " + music_ + " -o " + path("tool.png"),
+                               dir_ / "stderr.txt");
+    ASSERT_EQ(tool.status, 0) << tool.err;
+    const PixelImage fromProgram = readPng(path("program.png"));
+    const PixelImage fromTool = readPng(path("tool.png"));
+    ASSERT_EQ(fromTool.size(), fromProgram.size());
+    EXPECT_TRUE(std::equal(fromProgram.pixels(), fromProgram.pixels() + fromProgram.pixelCount(), fromTool.pixels()));
+
+}
+
 } // namespace
 } // namespace zf

@@ -38,10 +38,12 @@ DemoWindow::DemoWindow(const DemoSettings& settings)
         throw WindowError(std::string("cannot create an OpenGL context: ") + SDL_GetError());
     SDL_ShowCursor(settings.fullScreen ? SDL_DISABLE : SDL_ENABLE);
     SDL_GL_SetSwapInterval(0);
+    render_ = std::make_unique<RenderContext>();
 }
 
 DemoWindow::~DemoWindow()
 {
+    render_.reset(); // while its GL context is still current
     SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
     SDL_ShowCursor(SDL_ENABLE);

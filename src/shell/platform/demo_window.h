@@ -3,10 +3,12 @@
 // window of the chosen size; double-buffered RGBA with depth 24 and stencil 8, multisampled
 // with 4 samples where the driver offers them, else 2, else none.
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "project/demo_settings.h"
+#include "render/render_context.h"
 
 struct SDL_Window;
 
@@ -37,6 +39,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     int samples_ = 0;
+    std::unique_ptr<RenderContext> render_; // the render code's state for this GL context
 };
 
 // Ends the process at once, as Escape and closing the window do: the display mode is

@@ -1,0 +1,92 @@
+#include "render/gl_handles.h"
+
+#include <utility>
+
+#include "render/render_context.h"
+
+namespace zf {
+
+namespace {
+
+int live[int(GlObjectKind::Count)] = {};
+
+void deleteName(GlObjectKind kind, GLuint name)
+{
+    switch (kind) {
+    case GlObjectKind::Texture: glDeleteTextures(1, &name); break;
+    case GlObjectKind::Framebuffer: glDeleteFramebuffersEXT(1, &name); break;
+    case GlObjectKind::Renderbuffer: glDeleteRenderbuffersEXT(1, &name); break;
+    case GlObjectKind::Shader: glDeleteShader(name); break;
+    case GlObjectKind::Program: glDeleteProgram(name); break;
+    case GlObjectKind::Count: break;
+    }
+}
+
+std::uint64_t currentSerial()
+{
+    const RenderContext* context = RenderContext::currentOrNull();
+    return context ? context->serial() : 0;
+}
+
+} // namespace
+
+int liveGlObjects(GlObjectKind kind) { return live[int(kind)]; }
+
+GlName::GlName(GlObjectKind kind, GLuint name) : kind_(kind), name_(name), context_(currentSerial())
+{
+    if (name_)
+        ++live[int(kind_)];
+}
+
+GlName::GlName(GlName&& other) noexcept
+    : kind_(other.kind_), name_(std::exchange(other.name_, 0)), context_(other.context_)
+{
+}
+
+GlName& GlName::operator=(GlName&& other) noexcept
+{
+    if (this != &other) {
+        reset();
+        kind_ = other.kind_;
+        name_ = std::exchange(other.name_, 0);
+        context_ = other.context_;
+    }
+    return *this;
+}
+
+void GlName::reset()
+{
+    if (!name_)
+        return;
+    if (context_ != 0 && context_ == currentSerial())
+        deleteName(kind_, name_);
+    --live[int(kind_)];
+    name_ = 0;
+}
+
+GlTexture GlTexture::create()
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    return GlTexture(GlObjectKind::Texture, name);
+}
+
+GlFramebuffer GlFramebuffer::create()
+{
+    GLuint name = 0;
+    glGenFramebuffersEXT(1, &name);
+    return GlFramebuffer(GlObjectKind::Framebuffer, name);
+}
+
+GlRenderbuffer GlRenderbuffer::create()
+{
+    GLuint name = 0;
+    glGenRenderbuffersEXT(1, &name);
+    return GlRenderbuffer(GlObjectKind::Renderbuffer, name);
+}
+
+GlShader GlShader::create(GLenum type) { return GlShader(GlObjectKind::Shader, glCreateShader(type)); }
+
+GlProgram GlProgram::create() { return GlProgram(GlObjectKind::Program, glCreateProgram()); }
+
+} // namespace zf

@@ -1,0 +1,46 @@
+#pragma once
+// RenderContext: what the render code keeps for one GL context: the pool of render textures,
+// the slot of the active render target, the framebuffer that stands for the screen and
+// whether multisampled render textures can be made. Whoever owns a GL context (the program's
+// window, a hidden context) owns one, makes it current together with the GL context and
+// destroys it while the GL context is still current. Render operators reach it through
+// RenderContext::current(), as GL calls reach the current GL context.
+
+#include <cstdint>
+
+#include "render/active_render_target.h"
+#include "render/gl.h"
+#include "render/render_texture_pool.h"
+
+namespace zf {
+
+class RenderContext {
+public:
+    // Made current at once.
+    RenderContext();
+    // Deletes the pool's textures; the GL context must still be current.
+    ~RenderContext();
+    RenderContext(const RenderContext&) = delete;
+    RenderContext& operator=(const RenderContext&) = delete;
+
+    void makeCurrent();
+    // The current one; the render code runs only with a GL context, so there must be one.
+    static RenderContext& current();
+    static RenderContext* currentOrNull();
+
+    // Tells this context's GL objects from those of contexts made before or after it.
+    std::uint64_t serial() const { return serial_; }
+
+    RenderTexturePool pool;
+    ActiveRenderTarget activeTarget;
+    // 0, the window's own, while the program runs; an off-screen framebuffer while a frame is
+    // rendered into an image.
+    GLuint screenFramebuffer = 0;
+    // Decided when the first render texture is made, from the GL's extensions.
+    MultisampleSupport multisample = MultisampleSupport::Unknown;
+
+private:
+    std::uint64_t serial_;
+};
+
+} // namespace zf
