@@ -11,9 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     try {
         zf::ProjectLoader loader(std::span<const std::uint8_t>(data, size), zf::DemoSettings{});
-        loader.buildProject(/*precalculate=*/false);
+        loader.buildProject(/*withPrecalculation=*/false);
     } catch (const zf::BlobError&) {
     }
-    zf::DemoContext::current().clearTimeline();
     return 0;
 }

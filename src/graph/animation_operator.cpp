@@ -3,14 +3,12 @@
 #include <cmath>
 #include <string>
 
-#include "graph/blob_reader.h"
+#include "graph/blob_records.h"
 #include "graph/demo_context.h"
 
 namespace zf {
 
 namespace {
-
-constexpr std::size_t keyBytes = 17; // five fixed24 numbers and two kind bytes
 
 float toFloat(double x) { return static_cast<float>(x); }
 
@@ -36,16 +34,6 @@ double byKind(int kind, const AnimationKey& k0, const AnimationKey& k1, float q)
     return kind == InterpolateSmooth ? hermite(k0, k1, q) : linear(k0, k1, q);
 }
 
-int readMapperKind(BlobReader& in, const char* side)
-{
-    const std::size_t at = in.position();
-    const int kind = in.readInt32();
-    if (kind < 0 || kind >= curveMapperKinds)
-        BlobReader::failAt(at, std::string("curve mapper ") + side + " the keys is " + std::to_string(kind) +
-                                   ", expected 0 to 3");
-    return kind;
-}
-
 } // namespace
 
 AnimationOperator::AnimationOperator()
@@ -57,34 +45,21 @@ AnimationOperator::~AnimationOperator() = default;
 
 void AnimationOperator::load(BlobReader& in)
 {
-    const int before = readMapperKind(in, "before");
-    const int after = readMapperKind(in, "after");
-    const std::size_t countAt = in.position();
-    const std::int32_t count = in.readCount("curve key count");
-    if (count == 0)
-        BlobReader::failAt(countAt, "a curve needs at least one key");
-    if (static_cast<std::size_t>(count) > in.remaining() / keyBytes)
-        BlobReader::failAt(countAt, "curve announces " + std::to_string(count) + " keys of 17 bytes but only " +
-                                        std::to_string(in.remaining()) + " bytes follow");
-
-    std::vector<AnimationKey> keys(static_cast<std::size_t>(count));
-    for (AnimationKey& k : keys) {
-        const std::size_t at = in.position();
-        k.time = in.readFixed24();
-        k.value = in.readFixed24();
-        k.tension = in.readFixed24();
-        k.bias = in.readFixed24();
-        k.continuity = in.readFixed24();
-        k.inKind = in.readByte();
-        k.outKind = in.readByte();
-        if (k.inKind > InterpolateFlat || k.outKind > InterpolateFlat)
-            BlobReader::failAt(at + 15, "interpolation kind " +
-                                            std::to_string(k.inKind > InterpolateFlat ? k.inKind : k.outKind) +
-                                            ", expected 0 to 3");
-        if (&k != &keys.front() && k.time < (&k - 1)->time)
-            BlobReader::failAt(at, "curve key times must not decrease");
+    const blob::CurveRecord curve = blob::readCurve(in);
+    std::vector<AnimationKey> keys;
+    keys.reserve(curve.keys.size());
+    for (const blob::KeyRecord& r : curve.keys) {
+        AnimationKey k;
+        k.time = fixed24Value(r.time);
+        k.value = fixed24Value(r.value);
+        k.tension = fixed24Value(r.tension);
+        k.bias = fixed24Value(r.bias);
+        k.continuity = fixed24Value(r.continuity);
+        k.inKind = r.inKind;
+        k.outKind = r.outKind;
+        keys.push_back(k);
     }
-    setCurve(std::move(keys), before, after);
+    setCurve(std::move(keys), curve.before, curve.after);
 }
 
 void AnimationOperator::setCurve(std::vector<AnimationKey> keys, int beforeKind, int afterKind)

@@ -20,6 +20,9 @@ enum InterpolationKind : std::uint8_t {
     InterpolateHold = 2,    // step (meaningful as an out kind)
     InterpolateFlat = 3,    // smooth with a zero tangent on that side
 };
+// Their names, by number, for messages and the text format.
+inline constexpr const char* interpolationNames[] = {"linear", "smooth", "hold", "flat"};
+static_assert(std::size(interpolationNames) == InterpolateFlat + 1);
 
 struct AnimationKey {
     float time = 0.0f;

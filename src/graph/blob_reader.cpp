@@ -39,7 +39,7 @@ std::uint8_t BlobReader::readByte()
     return data_[position_++];
 }
 
-float BlobReader::readFixed24()
+std::int32_t BlobReader::readFixed24Steps()
 {
     need(3, "a fixed24 number");
     const std::uint8_t* p = data_.data() + position_;
@@ -47,8 +47,10 @@ float BlobReader::readFixed24()
     if (v & 0x800000)
         v -= 0x1000000;
     position_ += 3;
-    return static_cast<float>(v / 1024.0);
+    return v;
 }
+
+float BlobReader::readFixed24() { return fixed24Value(readFixed24Steps()); }
 
 std::string BlobReader::readString()
 {

@@ -22,6 +22,9 @@ private:
     std::string message_;
 };
 
+// The value of a fixed24 number of `steps` 1/1024ths, in double precision rounded once.
+inline float fixed24Value(std::int32_t steps) { return static_cast<float>(steps / 1024.0); }
+
 class BlobReader {
 public:
     explicit BlobReader(std::span<const std::uint8_t> data, std::size_t position = 0);
@@ -30,6 +33,8 @@ public:
     std::uint8_t readByte();
     // A signed 24-bit little-endian integer divided by 1024.
     float readFixed24();
+    // The same number as stored: the signed count of 1/1024 steps.
+    std::int32_t readFixed24Steps();
     // Bytes up to a zero byte, which is consumed but not returned.
     std::string readString();
     // A view of the next n bytes, which are consumed.

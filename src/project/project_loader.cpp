@@ -94,10 +94,8 @@ void ProjectLoader::progress() const
 
 void ProjectLoader::readLoadingScreen()
 {
-    if (in_->remaining() < 4 || in_->readInt32() != loadingScreenMagic) {
-        in_->setPosition(0);
+    if (!blob::readLoadingScreenMarker(*in_))
         return;
-    }
     DemoContext& context = *project_->context;
     const DemoContext::Scope scope(context);
     const std::size_t receiversBefore = context.timeReceivers.size();
@@ -163,8 +161,7 @@ void ProjectLoader::read()
     readSettingBindings();
     progress();
 
-    if (!in_->atEnd())
-        in_->fail(std::to_string(in_->remaining()) + " byte(s) left after the setting bindings");
+    blob::expectEnd(*in_);
     if (total_ != static_cast<std::int32_t>(in_->position()))
         project_->warnings.push_back("the length field at byte " + std::to_string(start) + " says " +
                                      std::to_string(total_) + " bytes, but the project ends at byte " +
@@ -175,7 +172,7 @@ void ProjectLoader::read()
 
 void ProjectLoader::readSubtree(Section& section, Operator* parent)
 {
-    const std::int32_t n = in_->readInt32();
+    const std::int32_t n = blob::readNodeCount(*in_);
     for (std::int32_t i = 0; i < n; ++i) {
         const std::size_t at = in_->position();
         const std::int32_t typeId = in_->readInt32();
@@ -207,21 +204,11 @@ void ProjectLoader::readSubtree(Section& section, Operator* parent)
 
 void ProjectLoader::readLinks(Section& section)
 {
-    const std::int32_t n = in_->readCount("link count");
-    if (static_cast<std::size_t>(n) > in_->remaining() / 12)
-        in_->fail("the link table announces " + std::to_string(n) + " links of 12 bytes but only " +
-                  std::to_string(in_->remaining()) + " bytes follow");
-    for (std::int32_t i = 0; i < n; ++i) {
-        const std::size_t at = in_->position();
-        const std::int32_t target = in_->readInt32();
-        const std::int32_t source = in_->readInt32();
-        const std::int32_t position = in_->readInt32();
-        Operator& t = lookupItem(section.items, target, at, "a link's target");
-        Operator& s = lookupItem(section.items, source, at + 4, "a link's source");
-        if (position < 0)
-            BlobReader::failAt(at + 8, "negative link position " + std::to_string(position));
-        insertInput(t, static_cast<std::size_t>(position), s);
-    }
+    blob::readLinks(*in_, [&](const blob::LinkRecord& link) {
+        Operator& t = lookupItem(section.items, link.target, link.offset, "a link's target");
+        Operator& s = lookupItem(section.items, link.source, link.offset + 4, "a link's source");
+        insertInput(t, static_cast<std::size_t>(link.position), s);
+    });
 }
 
 void ProjectLoader::resolveAllLinks(Section& section)
@@ -234,43 +221,30 @@ void ProjectLoader::resolveAllLinks(Section& section)
 
 void ProjectLoader::readTimeline(std::vector<Track>& tracks)
 {
-    for (;;) {
-        const std::int32_t n = in_->readCount("clip count");
-        if (n == 0)
-            return;
-        if (static_cast<std::size_t>(n) > in_->remaining() / 16)
-            in_->fail("a track announces " + std::to_string(n) + " clips of 16 bytes but only " +
-                      std::to_string(in_->remaining()) + " bytes follow");
-        Track track;
-        for (std::int32_t i = 0; i < n; ++i) {
-            const std::size_t at = in_->position();
-            Clip clip;
-            clip.root = &lookupItem(project_->items, in_->readInt32(), at, "a clip's root");
-            clip.start = in_->readFixed24();
-            clip.end = in_->readFixed24();
-            clip.offset = in_->readFixed24();
-            clip.scale = in_->readFixed24();
-            if (clip.scale == 0.0f)
-                BlobReader::failAt(at + 13, "a clip's scale is 0");
-            clip.collectReceivers();
-            track.push_back(std::move(clip));
-        }
+    Track track;
+    auto onClip = [&](const blob::ClipRecord& r) {
+        Clip clip;
+        clip.root = &lookupItem(project_->items, r.root, r.at, "a clip's root");
+        clip.start = fixed24Value(r.start);
+        clip.end = fixed24Value(r.end);
+        clip.offset = fixed24Value(r.offset);
+        clip.scale = fixed24Value(r.scale);
+        clip.collectReceivers();
+        track.push_back(std::move(clip));
+    };
+    blob::readTimeline(*in_, onClip, [&] {
         tracks.push_back(std::move(track));
+        track.clear();
         progress();
-    }
+    });
 }
 
 void ProjectLoader::readSettingBindings()
 {
-    const std::size_t countAt = in_->position();
-    const std::int32_t n = in_->readCount("setting binding count");
-    if (n < settingBindingCount)
-        BlobReader::failAt(countAt, std::to_string(n) + " setting bindings, expected at least " +
-                                        std::to_string(settingBindingCount));
     std::vector<std::size_t> offsets;
-    for (std::int32_t i = 0; i < n; ++i) {
-        offsets.push_back(in_->position());
-        project_->settingBindings.push_back(in_->readInt32());
+    for (const blob::BindingRecord& binding : blob::readSettingBindings(*in_)) {
+        offsets.push_back(binding.offset);
+        project_->settingBindings.push_back(binding.index);
     }
 
     // Entries 0 to 4 receive the dialog's choices as values; entry 5 receives the music.

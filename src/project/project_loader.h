@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "graph/blob_records.h"
 #include "graph/operator.h"
 #include "graph/demo_context.h"
 #include "project/demo_settings.h"
@@ -28,9 +29,9 @@ class ArrayOperator;
 class FloatOperator;
 class BlobReader;
 
-inline constexpr std::int32_t loadingScreenMagic = 465144;
-inline constexpr int maxOperatorsPerSection = 9999;
-inline constexpr int settingBindingCount = 6;
+using blob::loadingScreenMagic;
+using blob::maxOperatorsPerSection;
+using blob::settingBindingCount;
 
 // Everything a loaded project consists of. Operators live as long as this does; its demo
 // context (time, receivers, timeline, resolution) is its own, so projects never share state.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 
@@ -121,12 +122,15 @@ private:
         doc::Curve c;
         c.before = pick(0, 3);
         c.after = pick(0, 3);
-        for (int k = pick(0, 4); k > 0; --k) {
+        // At least one key, in time order: the readers take no other curve.
+        for (int k = pick(1, 4); k > 0; --k) {
             doc::Key key{fixed(), fixed(), fixed(), fixed(), fixed(), 0, 0, {}};
             key.inKind = static_cast<std::uint8_t>(pick(0, 3));
             key.outKind = static_cast<std::uint8_t>(pick(0, 3));
             c.keys.push_back(key);
         }
+        std::stable_sort(c.keys.begin(), c.keys.end(),
+                         [](const doc::Key& a, const doc::Key& b) { return a.time < b.time; });
         return c;
     }
 

@@ -460,7 +460,7 @@ INSTANTIATE_TEST_SUITE_P(
                             bad.bytes.resize(bad.offset + 2);
                             return bad;
                         },
-                        "expected 3 bytes but the data ends after 2 more byte(s)"}),
+                        "expected a fixed24 number but the data ends after 2 more byte(s)"}),
     [](const ::testing::TestParamInfo<DecodeErrorCase>& param) { return param.param.name; });
 
 TEST(DecompilerTest, NestingDeeperThanASourceCanHoldIsRefused)

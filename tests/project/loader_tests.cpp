@@ -224,7 +224,8 @@ TEST_F(LoaderTest, MalformedBlobsAreRejectedAtTheirOffset)
     {
         std::vector<std::uint8_t> b = good;
         b.resize(b.size() - 2);
-        cases.push_back({"truncated", b, b.size() - 2, "expected an int32"});
+        // Found right after the binding count, which announces 24 bytes where 22 are left.
+        cases.push_back({"truncated", b, b.size() - 22, "the setting bindings announce 6 entries"});
     }
     {
         BlobBuilder b;

@@ -117,7 +117,7 @@ TEST_F(ZfprojTest, CheckReportsEveryProblemWithFileAndPlace)
     const Result cut = run({"check", path("cut.blob")});
     EXPECT_EQ(cut.status, 1);
     // The ramp's curve starts at byte 13: two mappers, then the key count at byte 21.
-    EXPECT_EQ(cut.err, path("cut.blob") + ": byte 21: curve announces 2 keys of 17 bytes but only 5 bytes follow\n");
+    EXPECT_EQ(cut.err, path("cut.blob") + ": byte 21: a curve announces 2 keys of 17 bytes but only 5 bytes follow\n");
 
     const Result good = run({"check", path("ramp.blob")});
     EXPECT_EQ(good.status, 0) << good.err;

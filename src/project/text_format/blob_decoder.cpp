@@ -1,6 +1,7 @@
 #include "project/text_format/blob_decoder.h"
 
 #include "graph/blob_reader.h"
+#include "graph/blob_records.h"
 #include "project/project_loader.h"
 #include "project/text_format/node_labels.h"
 #include "project/text_format/vocabulary.h"
@@ -8,10 +9,6 @@
 namespace zf {
 
 namespace {
-
-constexpr std::size_t keyBytes = 17;
-constexpr std::size_t linkBytes = 12;
-constexpr std::size_t clipBytes = 16;
 
 class BlobDecoder {
 public:
@@ -23,17 +20,14 @@ public:
     void decode()
     {
         doc::Document& document = out_.document;
-        if (in_.size() >= 4 && in_.readInt32() == loadingScreenMagic)
+        if (blob::readLoadingScreenMarker(in_))
             document.loadingScreen = readSection();
-        else
-            in_.setPosition(0);
         const std::size_t lengthAt = in_.position();
         const std::int32_t length = in_.readInt32();
         document.graph = readSection();
         readTimeline(document.timeline);
         readSettings(document.settings);
-        if (!in_.atEnd())
-            in_.fail(std::to_string(in_.remaining()) + " byte(s) left after the setting bindings");
+        blob::expectEnd(in_);
         if (length != static_cast<std::int64_t>(in_.size()))
             warn(lengthAt, "the length field says " + std::to_string(length) + " but the blob has " +
                                std::to_string(in_.size()) + " bytes; the source gets the real length");
@@ -58,7 +52,7 @@ private:
     std::vector<doc::Node> readNodeList(int depth)
     {
         const std::size_t at = in_.position();
-        const std::int32_t count = in_.readInt32();
+        const std::int32_t count = blob::readNodeCount(in_);
         if (count < 0)
             warn(at, "a negative node count (" + std::to_string(count) + ") means no nodes; written as none");
         std::vector<doc::Node> nodes;
@@ -122,7 +116,7 @@ private:
                 field.numbers.push_back(readNumber(entry.shape.number));
         } else if (field.mode == ModeAnimated) {
             for (std::size_t i = 0; i < components; ++i)
-                field.curves.push_back(readCurve());
+                field.curves.push_back(toDocument(blob::readCurve(in_)));
         } else if (field.mode == ModeLinked) {
             field.link.offset = in_.position();
             field.link.index = in_.readInt32();
@@ -137,7 +131,7 @@ private:
     {
         switch (kind) {
         case NumberKind::Fixed:
-            return readFixed24Steps();
+            return in_.readFixed24Steps();
         case NumberKind::Int:
             return in_.readInt32();
         case NumberKind::Byte:
@@ -146,55 +140,31 @@ private:
         return 0;
     }
 
-    std::int32_t readFixed24Steps()
-    {
-        const std::span<const std::uint8_t> b = in_.readBytes(3);
-        const std::int32_t v = std::int32_t(b[0]) | std::int32_t(b[1]) << 8 | std::int32_t(b[2]) << 16;
-        return v & 0x800000 ? v - 0x1000000 : v;
-    }
-
-    std::int32_t readMapper(const char* side)
-    {
-        const std::size_t at = in_.position();
-        const std::int32_t kind = in_.readInt32();
-        if (kind < 0 || kind >= static_cast<std::int32_t>(mapperWords.size()))
-            BlobReader::failAt(at, std::string("curve mapper ") + side + " the keys is " + std::to_string(kind) +
-                                       ", which has no name (0 to 3 are " + listWords(mapperWords) + ")");
-        return kind;
-    }
-
-    std::uint8_t readKind()
-    {
-        const std::size_t at = in_.position();
-        const std::uint8_t kind = in_.readByte();
-        if (kind >= interpolationWords.size())
-            BlobReader::failAt(at, "interpolation kind " + std::to_string(kind) + ", which has no name (0 to 3 are " +
-                                       listWords(interpolationWords) + ")");
-        return kind;
-    }
-
-    doc::Curve readCurve()
+    static doc::Curve toDocument(const blob::CurveRecord& record)
     {
         doc::Curve curve;
-        curve.before = readMapper("before");
-        curve.after = readMapper("after");
-        const std::size_t at = in_.position();
-        const std::int32_t count = in_.readCount("curve key count");
-        if (static_cast<std::size_t>(count) > in_.remaining() / keyBytes)
-            BlobReader::failAt(at, "a curve announces " + std::to_string(count) + " keys of 17 bytes but only " +
-                                       std::to_string(in_.remaining()) + " bytes follow");
-        for (std::int32_t i = 0; i < count; ++i) {
+        curve.before = record.before;
+        curve.after = record.after;
+        for (const blob::KeyRecord& r : record.keys) {
             doc::Key key;
-            key.time = readFixed24Steps();
-            key.value = readFixed24Steps();
-            key.tension = readFixed24Steps();
-            key.bias = readFixed24Steps();
-            key.continuity = readFixed24Steps();
-            key.inKind = readKind();
-            key.outKind = readKind();
+            key.time = r.time;
+            key.value = r.value;
+            key.tension = r.tension;
+            key.bias = r.bias;
+            key.continuity = r.continuity;
+            key.inKind = r.inKind;
+            key.outKind = r.outKind;
             curve.keys.push_back(key);
         }
         return curve;
+    }
+
+    static doc::Ref ref(std::size_t offset, std::int32_t index)
+    {
+        doc::Ref r;
+        r.offset = offset;
+        r.index = index;
+        return r;
     }
 
     void readPixels(doc::Field& field, std::int32_t width, std::int32_t height)
@@ -209,67 +179,42 @@ private:
         field.pixels.assign(pixels.begin(), pixels.end());
     }
 
-    doc::Ref readRef()
-    {
-        doc::Ref ref;
-        ref.offset = in_.position();
-        ref.index = in_.readInt32();
-        return ref;
-    }
-
     void readLinks(std::vector<doc::Link>& links)
     {
-        const std::int32_t count = in_.readCount("link count");
-        if (static_cast<std::size_t>(count) > in_.remaining() / linkBytes)
-            in_.fail("the link table announces " + std::to_string(count) + " links of 12 bytes but only " +
-                     std::to_string(in_.remaining()) + " bytes follow");
-        for (std::int32_t i = 0; i < count; ++i) {
+        blob::readLinks(in_, [&](const blob::LinkRecord& r) {
             doc::Link link;
-            link.target = readRef();
-            link.source = readRef();
-            const std::size_t at = in_.position();
-            link.position = in_.readInt32();
-            if (link.position < 0)
-                BlobReader::failAt(at, "negative link position " + std::to_string(link.position));
+            link.target = ref(r.offset, r.target);
+            link.source = ref(r.offset + 4, r.source);
+            link.position = r.position;
             links.push_back(link);
-        }
+        });
     }
 
     void readTimeline(std::vector<doc::Track>& tracks)
     {
-        for (;;) {
-            const std::int32_t count = in_.readCount("clip count");
-            if (count == 0)
-                return;
-            if (static_cast<std::size_t>(count) > in_.remaining() / clipBytes)
-                in_.fail("a track announces " + std::to_string(count) + " clips of 16 bytes but only " +
-                         std::to_string(in_.remaining()) + " bytes follow");
-            doc::Track track;
-            for (std::int32_t i = 0; i < count; ++i) {
-                doc::Clip clip;
-                clip.root = readRef();
-                clip.start = readFixed24Steps();
-                clip.end = readFixed24Steps();
-                clip.offset = readFixed24Steps();
-                clip.scale = readFixed24Steps();
-                track.clips.push_back(clip);
-            }
+        doc::Track track;
+        auto onClip = [&](const blob::ClipRecord& r) {
+            doc::Clip clip;
+            clip.root = ref(r.at, r.root);
+            clip.start = r.start;
+            clip.end = r.end;
+            clip.offset = r.offset;
+            clip.scale = r.scale;
+            track.clips.push_back(clip);
+        };
+        blob::readTimeline(in_, onClip, [&] {
             tracks.push_back(std::move(track));
-        }
+            track = {};
+        });
     }
 
     void readSettings(std::vector<doc::Binding>& settings)
     {
-        const std::size_t at = in_.position();
-        const std::int32_t count = in_.readCount("setting binding count");
-        if (count < static_cast<std::int32_t>(settingWords.size()))
-            BlobReader::failAt(at, std::to_string(count) + " setting bindings, expected at least " +
-                                       std::to_string(settingWords.size()));
-        if (static_cast<std::size_t>(count) > in_.remaining() / 4)
-            in_.fail("the setting bindings announce " + std::to_string(count) + " entries but only " +
-                     std::to_string(in_.remaining()) + " bytes follow");
-        for (std::int32_t i = 0; i < count; ++i)
-            settings.push_back({readRef(), {}});
+        for (const blob::BindingRecord& r : blob::readSettingBindings(in_)) {
+            doc::Binding binding;
+            binding.node = ref(r.offset, r.index);
+            settings.push_back(binding);
+        }
     }
 
     // Every reference must name a node of its section, except setting bindings past the

@@ -8,23 +8,30 @@
 
 #include "graph/animation_operator.h"
 #include "graph/curve_mappers.h"
-#include "project/project_loader.h"
+#include "graph/blob_records.h"
 
 namespace zf {
 
+template <std::size_t N>
+constexpr std::array<std::string_view, N> wordsOf(const char* const (&names)[N])
+{
+    std::array<std::string_view, N> words{};
+    for (std::size_t i = 0; i < N; ++i)
+        words[i] = names[i];
+    return words;
+}
+
 // Curve mapper kinds: what a curve does before its first and after its last key.
-inline constexpr std::array<std::string_view, 4> mapperWords = {"constant", "cycle", "cycleOffset", "oscillate"};
-static_assert(mapperWords.size() == curveMapperKinds);
+inline constexpr auto mapperWords = wordsOf(curveMapperNames);
 
 // Interpolation kinds of a key's two sides.
-inline constexpr std::array<std::string_view, 4> interpolationWords = {"linear", "smooth", "hold", "flat"};
-static_assert(interpolationWords.size() == InterpolateFlat + 1);
+inline constexpr auto interpolationWords = wordsOf(interpolationNames);
 
 // The setting bindings, in blob order: five floats that receive the dialog's choices, then
 // the array that receives the music.
 inline constexpr std::array<std::string_view, 6> settingWords = {"samples", "aspect", "msLinear",
                                                                  "quality", "vertexTextures", "spectrum"};
-static_assert(settingWords.size() == settingBindingCount);
+static_assert(settingWords.size() == blob::settingBindingCount);
 // Bindings past the six, which the loader reads past.
 inline constexpr std::string_view extraSettingWord = "extra";
 
