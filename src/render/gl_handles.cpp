@@ -64,29 +64,36 @@ void GlName::reset()
     name_ = 0;
 }
 
+template <>
 GlTexture GlTexture::create()
 {
     GLuint name = 0;
     glGenTextures(1, &name);
-    return GlTexture(GlObjectKind::Texture, name);
+    return GlTexture(name);
 }
 
+template <>
 GlFramebuffer GlFramebuffer::create()
 {
     GLuint name = 0;
     glGenFramebuffersEXT(1, &name);
-    return GlFramebuffer(GlObjectKind::Framebuffer, name);
+    return GlFramebuffer(name);
 }
 
+template <>
 GlRenderbuffer GlRenderbuffer::create()
 {
     GLuint name = 0;
     glGenRenderbuffersEXT(1, &name);
-    return GlRenderbuffer(GlObjectKind::Renderbuffer, name);
+    return GlRenderbuffer(name);
 }
 
-GlShader GlShader::create(GLenum type) { return GlShader(GlObjectKind::Shader, glCreateShader(type)); }
+template <>
+GlProgram GlProgram::create()
+{
+    return GlProgram(glCreateProgram());
+}
 
-GlProgram GlProgram::create() { return GlProgram(GlObjectKind::Program, glCreateProgram()); }
+GlShader createShader(GLenum type) { return GlShader(glCreateShader(type)); }
 
 } // namespace zf

@@ -44,45 +44,32 @@ private:
     std::uint64_t context_ = 0; // serial of the render context it was made in
 };
 
-// One class per kind, each making a new object of its kind.
-struct GlTexture : GlName {
-    GlTexture() = default;
-    static GlTexture create();
+// A name of one kind. create() makes a new object of that kind (shaders: createShader).
+template <GlObjectKind Kind>
+class GlObject : public GlName {
+public:
+    GlObject() = default;
+    static GlObject create();
 
 private:
-    using GlName::GlName;
+    explicit GlObject(GLuint name) : GlName(Kind, name) {}
+    friend GlObject<GlObjectKind::Shader> createShader(GLenum type);
 };
 
-struct GlFramebuffer : GlName {
-    GlFramebuffer() = default;
-    static GlFramebuffer create();
+using GlTexture = GlObject<GlObjectKind::Texture>;
+using GlFramebuffer = GlObject<GlObjectKind::Framebuffer>;
+using GlRenderbuffer = GlObject<GlObjectKind::Renderbuffer>;
+using GlShader = GlObject<GlObjectKind::Shader>;
+using GlProgram = GlObject<GlObjectKind::Program>;
 
-private:
-    using GlName::GlName;
-};
-
-struct GlRenderbuffer : GlName {
-    GlRenderbuffer() = default;
-    static GlRenderbuffer create();
-
-private:
-    using GlName::GlName;
-};
-
-struct GlShader : GlName {
-    GlShader() = default;
-    static GlShader create(GLenum type);
-
-private:
-    using GlName::GlName;
-};
-
-struct GlProgram : GlName {
-    GlProgram() = default;
-    static GlProgram create();
-
-private:
-    using GlName::GlName;
-};
+template <>
+GlTexture GlTexture::create();
+template <>
+GlFramebuffer GlFramebuffer::create();
+template <>
+GlRenderbuffer GlRenderbuffer::create();
+template <>
+GlProgram GlProgram::create();
+GlShader createShader(GLenum type);
 
 } // namespace zf

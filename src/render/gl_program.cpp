@@ -33,7 +33,7 @@ void reportFailure(const std::string& owner, const char* what, const std::string
 
 void buildFragmentProgram(FragmentProgram& p, const std::vector<const char*>& sources, const std::string& owner)
 {
-    p.shader = GlShader::create(GL_FRAGMENT_SHADER);
+    p.shader = createShader(GL_FRAGMENT_SHADER);
     glShaderSource(p.shader, static_cast<GLsizei>(sources.size()), sources.data(), nullptr);
     glCompileShader(p.shader);
     GLint compiled = GL_FALSE;
