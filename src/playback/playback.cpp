@@ -3,7 +3,7 @@
 #include "graph/music_handover.h"
 #include "playback/frame_clock.h"
 #include "render/frame.h"
-#include "shell/platform/audio_stream.h"
+#include "platform/audio_stream.h"
 
 namespace zf {
 

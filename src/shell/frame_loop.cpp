@@ -6,8 +6,8 @@
 #include "playback/playback.h"
 #include "render/frame.h"
 #include "playback/frame_clock.h"
-#include "shell/platform/audio_stream.h"
-#include "shell/platform/demo_window.h"
+#include "platform/audio_stream.h"
+#include "platform/demo_window.h"
 
 namespace zf {
 

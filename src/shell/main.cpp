@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "shell/command_line.h"
-#include "shell/platform/sdl_platform.h"
+#include "shell/sdl_platform.h"
 #include "shell/screenshot.h"
 #include "shell/startup.h"
 

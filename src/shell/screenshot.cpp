@@ -7,7 +7,7 @@
 #include "playback/playback.h"
 #include "render/gl.h"
 #include "render/hidden_gl_context.h"
-#include "shell/platform/audio_stream.h"
+#include "platform/audio_stream.h"
 #include "shell/startup.h"
 
 namespace zf {

@@ -9,8 +9,8 @@
 #include "project/builtin_project.h"
 #include "project/project_loader.h"
 #include "project/text_format/project_compiler.h"
-#include "shell/platform/audio_stream.h"
-#include "shell/platform/demo_window.h"
+#include "platform/audio_stream.h"
+#include "platform/demo_window.h"
 
 namespace zf {
 

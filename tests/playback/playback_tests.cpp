@@ -11,8 +11,8 @@
 #include "render/gl_fixture.h"
 #include "render/gl_handles.h"
 #include "render/render_texture_pool.h"
-#include "shell/audio_test_files.h"
-#include "shell/platform/audio_stream.h"
+#include "platform/audio_test_files.h"
+#include "platform/audio_stream.h"
 
 namespace zf {
 namespace {

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "audio_test_files.h"
+#include "platform/audio_test_files.h"
 #include "graph/demo_context.h"
 #include "project/project_loader.h"
-#include "shell/platform/audio_stream.h"
-#include "shell/platform/demo_window.h"
+#include "platform/audio_stream.h"
+#include "platform/demo_window.h"
 #include "shell/startup.h"
 
 namespace zf {

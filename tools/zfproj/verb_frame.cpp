@@ -7,7 +7,7 @@
 #include "playback/frame_size.h"
 #include "playback/playback.h"
 #include "project/demo_settings.h"
-#include "shell/platform/audio_stream.h"
+#include "platform/audio_stream.h"
 #include "verbs.h"
 
 namespace zf::zfproj {

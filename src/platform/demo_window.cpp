@@ -1,4 +1,4 @@
-#include "shell/platform/demo_window.h"
+#include "platform/demo_window.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "shell/platform/sdl_platform.h"
+#include "shell/sdl_platform.h"
 
 #include <SDL.h>
 
@@ -9,8 +9,8 @@
 #include "render/gl.h"
 #include "render/gl_extensions.h"
 #include "shell/frame_loop.h"
-#include "shell/platform/audio_stream.h"
-#include "shell/platform/setup_dialog_view.h"
+#include "platform/audio_stream.h"
+#include "shell/setup_dialog_view.h"
 #include "shell/progress_display.h"
 
 namespace zf {

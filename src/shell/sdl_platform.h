@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "shell/platform/demo_window.h"
+#include "platform/demo_window.h"
 #include "shell/startup.h"
 
 namespace zf {

@@ -1,4 +1,4 @@
-#include "shell/platform/audio_stream.h"
+#include "platform/audio_stream.h"
 
 #include <SDL.h>
 #include <mpg123.h>

@@ -1,4 +1,4 @@
-#include "shell/platform/setup_dialog_view.h"
+#include "shell/setup_dialog_view.h"
 
 #include <SDL.h>
 
@@ -8,7 +8,7 @@
 
 #include "render/gl.h"
 #include "shell/banner.h"
-#include "shell/platform/demo_window.h"
+#include "platform/demo_window.h"
 
 namespace zf {
 

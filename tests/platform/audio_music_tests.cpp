@@ -8,7 +8,7 @@
 #include <iterator>
 #include <numbers>
 
-#include "shell/audio_test_files.h"
+#include "platform/audio_test_files.h"
 
 namespace zf {
 namespace {

@@ -16,8 +16,8 @@
 #include <mutex>
 #include <thread>
 
-#include "shell/audio_test_files.h"
-#include "shell/platform/audio_stream.h"
+#include "platform/audio_test_files.h"
+#include "platform/audio_stream.h"
 
 namespace zf {
 namespace {
