@@ -34,7 +34,7 @@ void AdjustLevel2D::execute()
 {
     if (!isDirty())
         return;
-    const BitmapOperator* source = pullSource();
+    const BitmapOperator* source = filterSource();
     if (!source)
         return;
     adjustLevels(source->getImage(), readSettings(), image_);

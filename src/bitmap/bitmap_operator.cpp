@@ -19,7 +19,7 @@ void BitmapOperator::executeBlack()
     clearDirty();
 }
 
-const BitmapOperator* BitmapOperator::pullSource()
+const BitmapOperator* BitmapOperator::filterSource()
 {
     const BitmapOperator* source = pull<BitmapOperator>(0);
     if (!source) {

@@ -27,7 +27,7 @@ protected:
     void executeBlack();
     // For filters of their first input: that input, pulled, with this image fitted to it. When
     // it is missing or no bitmap, the default execute runs instead and nullptr is answered.
-    const BitmapOperator* pullSource();
+    const BitmapOperator* filterSource();
 
     PixelImage image_;
 };

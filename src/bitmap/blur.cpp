@@ -38,7 +38,7 @@ void Blur::execute()
         return;
     }
     const BlurSettings settings = readSettings();
-    const BitmapOperator* source = pullSource();
+    const BitmapOperator* source = filterSource();
     if (!source)
         return;
     blurImage(source->getImage(), settings, scratch_, image_);

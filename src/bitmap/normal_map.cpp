@@ -15,7 +15,7 @@ void NormalMap::execute()
 {
     if (!isDirty())
         return;
-    const BitmapOperator* source = pullSource();
+    const BitmapOperator* source = filterSource();
     if (!source)
         return;
     normalMapImage(source->getImage(), strength_->getValue(), image_);

@@ -35,7 +35,7 @@ void Transform2D::execute()
 {
     if (!isDirty())
         return;
-    const BitmapOperator* source = pullSource();
+    const BitmapOperator* source = filterSource();
     if (!source)
         return;
     transformImage(source->getImage(), readSettings(), image_);

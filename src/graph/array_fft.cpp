@@ -103,7 +103,7 @@ void ArrayFFT::execute()
         return;
     clearDirty();
     // Without exactly one array input the previous spectrum stays.
-    ArrayOperator* source = pullSoleArray(*this);
+    ArrayOperator* source = pullOnlyInput<ArrayOperator>();
     if (!source)
         return;
     const std::vector<float>& x = source->getArray();

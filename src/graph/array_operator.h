@@ -37,12 +37,5 @@ protected:
     std::vector<float> array_;
 };
 
-// The only input of `op` as an array, pulled; nullptr unless `op` has exactly one input and it
-// is an array operator.
-inline ArrayOperator* pullSoleArray(Operator& op)
-{
-    return op.inputs.size() == 1 ? op.pull<ArrayOperator>(0) : nullptr;
-}
-
 
 } // namespace zf

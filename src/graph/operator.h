@@ -97,6 +97,13 @@ public:
             in->execute();
         return in;
     }
+    // For classes that take exactly one input: that input as a T, pulled; nullptr when there
+    // are more or fewer inputs or it is of another class.
+    template <class T>
+    T* pullOnlyInput()
+    {
+        return inputs.size() == 1 ? pull<T>(0) : nullptr;
+    }
 
 protected:
     // Creates a parameter owned by this operator, in declaration order, and makes this

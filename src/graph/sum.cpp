@@ -13,7 +13,7 @@ void Sum::execute()
     if (!isDirty())
         return;
     clearDirty();
-    ArrayOperator* source = pullSoleArray(*this);
+    ArrayOperator* source = pullOnlyInput<ArrayOperator>();
     if (!source)
         return;
     const std::vector<float>& elements = source->getArray();

@@ -42,7 +42,7 @@ void MeshCalcTBNSpace::execute()
     if (!isDirty())
         return;
     clearDirty();
-    MeshOperator* source = pullSoleInput();
+    MeshOperator* source = pullOnlyInput<MeshOperator>();
     if (!source) {
         clearMesh();
         return;

@@ -64,7 +64,7 @@ void MeshExplode::execute()
     if (!isDirty())
         return;
     clearDirty();
-    MeshOperator* source = pullSoleInput();
+    MeshOperator* source = pullOnlyInput<MeshOperator>();
     if (!source) {
         clearMesh();
         return;

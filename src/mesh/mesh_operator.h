@@ -28,10 +28,6 @@ protected:
     // re-copying the whole mesh.
     void copyMeshIfSizeChanged(const MeshOperator& source);
 
-    // The only input as a mesh operator, pulled; null unless there is exactly one input and
-    // it is a mesh operator.
-    MeshOperator* pullSoleInput() { return inputs.size() == 1 ? pull<MeshOperator>(0) : nullptr; }
-
     Mesh mesh_;
 };
 

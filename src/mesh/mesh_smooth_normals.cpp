@@ -102,7 +102,7 @@ void MeshSmoothNormals::execute()
     if (!isDirty())
         return;
     clearDirty();
-    MeshOperator* source = pullSoleInput();
+    MeshOperator* source = pullOnlyInput<MeshOperator>();
     if (!source) {
         clearMesh();
         return;

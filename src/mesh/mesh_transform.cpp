@@ -49,7 +49,7 @@ void MeshTransform::execute()
     if (!isDirty())
         return;
     clearDirty();
-    MeshOperator* source = pullSoleInput();
+    MeshOperator* source = pullOnlyInput<MeshOperator>();
     if (!source) {
         clearMesh();
         return;
