@@ -64,28 +64,31 @@ void GlName::reset()
     name_ = 0;
 }
 
+// One new name from a glGen* call.
+template <class Generate>
+GLuint generateOne(Generate generate)
+{
+    GLuint name = 0;
+    generate(1, &name);
+    return name;
+}
+
 template <>
 GlTexture GlTexture::create()
 {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    return GlTexture(name);
+    return GlTexture(generateOne(glGenTextures));
 }
 
 template <>
 GlFramebuffer GlFramebuffer::create()
 {
-    GLuint name = 0;
-    glGenFramebuffersEXT(1, &name);
-    return GlFramebuffer(name);
+    return GlFramebuffer(generateOne(glGenFramebuffersEXT));
 }
 
 template <>
 GlRenderbuffer GlRenderbuffer::create()
 {
-    GLuint name = 0;
-    glGenRenderbuffersEXT(1, &name);
-    return GlRenderbuffer(name);
+    return GlRenderbuffer(generateOne(glGenRenderbuffersEXT));
 }
 
 template <>
