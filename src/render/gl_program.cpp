@@ -56,6 +56,20 @@ void buildFragmentProgram(FragmentProgram& p, const std::vector<const char*>& so
     p.program = std::move(program);
 }
 
+bool programReady(FragmentProgram& program, const std::vector<const char*>& sources, const std::string& owner)
+{
+    if (program.needsBuild())
+        buildFragmentProgram(program, sources, owner);
+    return program.usable();
+}
+
+void bindTextureUnit(int unit, GLuint texture)
+{
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glEnable(GL_TEXTURE_2D);
+}
+
 void setUniformInt(GLuint program, const char* name, int value)
 {
     glUniform1i(glGetUniformLocation(program, name), value);
@@ -64,6 +78,11 @@ void setUniformInt(GLuint program, const char* name, int value)
 void setUniformFloat(GLuint program, const char* name, FloatOperator* value)
 {
     glUniform1f(glGetUniformLocation(program, name), value->getValue());
+}
+
+void setUniformFloat(GLuint program, const char* name, float value)
+{
+    glUniform1f(glGetUniformLocation(program, name), value);
 }
 
 void setUniformVec4(GLuint program, const char* name, const float* values)

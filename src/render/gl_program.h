@@ -31,9 +31,17 @@ struct FragmentProgram {
 // reported once on stderr with the driver's log, naming `owner`; the program then stays 0.
 void buildFragmentProgram(FragmentProgram& program, const std::vector<const char*>& sources, const std::string& owner);
 
+// Builds the program the first time (a failure is reported once); true when it can draw.
+bool programReady(FragmentProgram& program, const std::vector<const char*>& sources, const std::string& owner);
+
+// Binds `texture` to texture unit `unit` and enables 2-D texturing there; unit `unit` stays
+// the active one.
+void bindTextureUnit(int unit, GLuint texture);
+
 // Set on the program in use, the location looked up by name at every call.
 void setUniformInt(GLuint program, const char* name, int value);
 void setUniformFloat(GLuint program, const char* name, FloatOperator* value);
+void setUniformFloat(GLuint program, const char* name, float value);
 void setUniformVec4(GLuint program, const char* name, const float* values);
 void setUniformVec2Param(GLuint program, const char* name, Vector2FloatOperator* value);
 void setUniformVec4Param(GLuint program, const char* name, Vector4FloatOperator* value);

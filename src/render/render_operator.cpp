@@ -49,7 +49,14 @@ void RenderOperator::holdOutputAtSize(Vector2i size)
 void RenderOperator::beginEffectPass(Vector2i size, const EffectPassStyle& style)
 {
     holdOutputAtSize(size);
-    output->bind();
+    beginPassInto(*output, style);
+}
+
+void RenderOperator::endEffectPass(int unitsUsed) { endPassInto(*output, unitsUsed); }
+
+void RenderOperator::beginPassInto(RenderTexture& target, const EffectPassStyle& style)
+{
+    target.bind();
     glPushAttrib(style.attributeMask);
     if (style.clearToOpaqueBlack)
         glClearColor(0, 0, 0, 1);
@@ -59,6 +66,9 @@ void RenderOperator::beginEffectPass(Vector2i size, const EffectPassStyle& style
         glDisable(GL_BLEND);
     if (style.disableDepthTest)
         glDisable(GL_DEPTH_TEST);
+    // The texture matrix pushed here and popped at the end is unit 0's, and the quad's
+    // coordinates go to unit 0, whatever unit the caller left active (restored on pop).
+    glActiveTexture(GL_TEXTURE0);
 
     pushIdentity(GL_PROJECTION);
     gluOrtho2D(-1, 1, -1, 1);
@@ -66,7 +76,7 @@ void RenderOperator::beginEffectPass(Vector2i size, const EffectPassStyle& style
     pushIdentity(GL_MODELVIEW);
 }
 
-void RenderOperator::endEffectPass(int unitsUsed)
+void RenderOperator::endPassInto(RenderTexture& target, int unitsUsed)
 {
     glUseProgram(0);
     for (int unit = unitsUsed - 1; unit >= 0; --unit) {
@@ -77,7 +87,7 @@ void RenderOperator::endEffectPass(int unitsUsed)
     popMatrix(GL_TEXTURE);
     popMatrix(GL_PROJECTION);
     glPopAttrib();
-    output->resolve();
+    target.resolve();
 }
 
 } // namespace zf

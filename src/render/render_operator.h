@@ -43,6 +43,9 @@ protected:
     // Unbinds the program and the textures of units 0 .. unitsUsed - 1, pops what begin
     // pushed and resolves the output, which binds the active render target again.
     void endEffectPass(int unitsUsed);
+    // The same passes into another texture (a blur's intermediate).
+    static void beginPassInto(RenderTexture& target, const EffectPassStyle& style);
+    static void endPassInto(RenderTexture& target, int unitsUsed);
 
     PooledTexture output; // given back when the operator goes or its size changes
     Vector2i storedSize{0, 0};

@@ -24,6 +24,7 @@ public:
 
     RenderTexture* get() const { return texture_; }
     RenderTexture* operator->() const { return texture_; }
+    RenderTexture& operator*() const { return *texture_; }
     explicit operator bool() const { return texture_ != nullptr; }
 
     // Gives the entry back to the pool (when that pool's context is still current).

@@ -1,0 +1,53 @@
+#include "render/channel_mixer.h"
+
+namespace zf {
+
+namespace {
+
+// Line by line, one source string each, no line ends.
+const std::vector<const char*> mixerSource = {
+    "uniform sampler2D inputTexture;",
+    "uniform vec4 mulR;",
+    "uniform vec4 mulG;",
+    "uniform vec4 mulB;",
+    "uniform vec4 mulA;",
+    "uniform vec4 add;",
+    "void main()",
+    "{",
+    "  vec4 col = texture2D(inputTexture, gl_TexCoord[0].st);",
+    "  float r = dot(col, mulR) + add.r;",
+    "  float g = dot(col, mulG) + add.g;",
+    "  float b = dot(col, mulB) + add.b;",
+    "  float a = dot(col, mulA) + add.a;",
+    "  gl_FragColor = vec4(r, g, b, a);",
+    "}"};
+
+} // namespace
+
+ChannelMixer::ChannelMixer()
+{
+    mulR_ = addParameter<Vector4FloatOperator>("mulR");
+    mulG_ = addParameter<Vector4FloatOperator>("mulG");
+    mulB_ = addParameter<Vector4FloatOperator>("mulB");
+    mulA_ = addParameter<Vector4FloatOperator>("mulA");
+    add_ = addParameter<Vector4FloatOperator>("add");
+}
+
+void ChannelMixer::renderPass(RenderOperator& source)
+{
+    if (!programReady(program_, mixerSource, "ChannelMixer"))
+        return;
+    beginEffectPass(source.getSize(), EffectPassStyle{});
+    bindTextureUnit(0, source.getTexture());
+    glUseProgram(program_.program);
+    setUniformInt(program_.program, "inputTexture", 0);
+    setUniformVec4Param(program_.program, "mulR", mulR_);
+    setUniformVec4Param(program_.program, "mulG", mulG_);
+    setUniformVec4Param(program_.program, "mulB", mulB_);
+    setUniformVec4Param(program_.program, "mulA", mulA_);
+    setUniformVec4Param(program_.program, "add", add_);
+    drawFullscreenQuad();
+    endEffectPass(1);
+}
+
+} // namespace zf

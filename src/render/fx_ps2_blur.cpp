@@ -1,0 +1,81 @@
+#include "render/fx_ps2_blur.h"
+
+#include "render/render_texture_pool.h"
+
+namespace zf {
+
+namespace {
+
+// The program line by line (one source string each, no line ends), after the #version line
+// that the array constructor needs; the two passes differ in their step uniform.
+std::vector<const char*> blurSource(const char* stepDeclaration, const char* stepLine)
+{
+    return {"#version 120\n",
+            "uniform sampler2D inputTexture;",
+            "uniform float glowFactor;",
+            stepDeclaration,
+            "const int NUMWT = 9;",
+            "const float Gauss[NUMWT] = float[NUMWT](0.93, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2, 0.1);",
+            "const float WT_NORMALIZE = (1.0/(1.0+2.0*(0.93 + 0.8 + 0.7 + 0.6 + 0.5 + 0.4 + 0.3 + 0.2 + 0.1)));",
+            "void main()",
+            "{",
+            "  vec4 c2;",
+            "  vec4 c = texture2D(inputTexture, gl_TexCoord[0].st) * (WT_NORMALIZE);",
+            stepLine,
+            "  vec2 dir = step;",
+            "  for (int i = 0; i < NUMWT; i++)",
+            "  {",
+            "    c2 = texture2D(inputTexture, gl_TexCoord[0].st + dir);",
+            "    c += c2 * (Gauss[i]*WT_NORMALIZE);",
+            "    c2 = texture2D(inputTexture, gl_TexCoord[0].st - dir);",
+            "    c += c2 * (Gauss[i]*WT_NORMALIZE);",
+            "    dir += step;",
+            "  }",
+            "  gl_FragColor = c * glowFactor;",
+            "}"};
+}
+
+const std::vector<const char*> horizontalSource = blurSource("uniform float stepH;", "  vec2 step = vec2(stepH, 0);");
+const std::vector<const char*> verticalSource = blurSource("uniform float stepV;", "  vec2 step = vec2(0, stepV);");
+
+} // namespace
+
+fxPS2Blur::fxPS2Blur()
+{
+    glowFactor_ = addParameter<FloatOperator>("glowFactor");
+    stepDivisor_ = addParameter<IntOperator>("stepDivisor");
+}
+
+void fxPS2Blur::renderPass(RenderOperator& source)
+{
+    const bool ready = programReady(horizontal_, horizontalSource, "fxPS2Blur (horizontal)");
+    if (!programReady(vertical_, verticalSource, "fxPS2Blur (vertical)") || !ready)
+        return;
+    const float step = stepFor(stepDivisor_->getValue());
+    const Vector2i size = source.getSize();
+
+    PooledTexture intermediate = renderTexturePool().acquire(size, false);
+    beginPassInto(*intermediate, EffectPassStyle{});
+    blurPass(horizontal_, "stepH", source.getTexture(), step);
+    endPassInto(*intermediate, 1);
+
+    beginEffectPass(size, EffectPassStyle{});
+    blurPass(vertical_, "stepV", intermediate->colorTexture, step);
+    // Free for the pool now: GL runs this pass's reads before any later drawing into it.
+    intermediate.release();
+    endEffectPass(1);
+}
+
+void fxPS2Blur::blurPass(FragmentProgram& program, const char* stepName, GLuint texture, float step)
+{
+    bindTextureUnit(0, texture);
+    glUseProgram(program.program);
+    setUniformInt(program.program, "inputTexture", 0);
+    setUniformFloat(program.program, "glowFactor", glowFactor_);
+    setUniformFloat(program.program, stepName, step);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    drawFullscreenQuad();
+}
+
+} // namespace zf

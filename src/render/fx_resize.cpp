@@ -1,0 +1,29 @@
+#include "render/fx_resize.h"
+
+#include <algorithm>
+
+#include "render/gl_program.h"
+
+namespace zf {
+
+fxResize::fxResize()
+{
+    targetWidth_ = addParameter<IntOperator>("targetWidth");
+    targetHeight_ = addParameter<IntOperator>("targetHeight");
+}
+
+void fxResize::renderPass(RenderOperator& source)
+{
+    // A texture needs at least one pixel a side.
+    requested_ = {std::clamp(targetWidth_->getValue(), 1, maxResizeSide),
+                  std::clamp(targetHeight_->getValue(), 1, maxResizeSide)};
+    EffectPassStyle style;
+    style.attributeMask = effectPassAttributes | GL_VIEWPORT_BIT;
+    style.keepBlending = true; // the caller's blend state applies to the copy
+    beginEffectPass(requested_, style);
+    bindTextureUnit(0, source.getTexture());
+    drawFullscreenQuad();
+    endEffectPass(1);
+}
+
+} // namespace zf

@@ -1,0 +1,89 @@
+#include "render/render_texture_fifo.h"
+
+#include <algorithm>
+
+#include "render/gl_program.h"
+#include "render/render_texture_pool.h"
+
+namespace zf {
+
+RenderTextureFIFO::RenderTextureFIFO() { ringLength_ = addParameter<IntOperator>("ringLength"); }
+
+RenderTexture* RenderTextureFIFO::slot(int i) const
+{
+    return i >= 0 && i < ringSize() ? ring_[static_cast<std::size_t>(i)].get() : nullptr;
+}
+
+GLuint RenderTextureFIFO::getTexture()
+{
+    const RenderTexture* newest = slot(newest_);
+    return newest ? newest->colorTexture.get() : 0;
+}
+
+void RenderTextureFIFO::execute()
+{
+    if (!isDirty())
+        return;
+    clearDirty();
+    if (inputs.size() != 1)
+        return;
+    RenderOperator* source = pull<RenderOperator>(0);
+    if (!source)
+        return;
+    const Vector2i size = source->getSize();
+    if (size.x <= 0 || size.y <= 0)
+        return;
+    const RenderTexture* first = slot(0);
+    if (ringLength_->getChangeCounter() != lengthCounter_ ||
+        (first && (first->width != size.x || first->height != size.y)))
+        rebuild(size);
+    capture(*source);
+}
+
+void RenderTextureFIFO::rebuild(Vector2i size)
+{
+    lengthCounter_ = ringLength_->getChangeCounter();
+    ring_.clear(); // every entry back to the pool first, so the new ring can reuse them
+    // The ring arithmetic divides by the length.
+    const int length = std::clamp(ringLength_->getValue(), 1, maxRingLength);
+    for (int i = 0; i < length; ++i)
+        ring_.push_back(renderTexturePool().acquire(size, false));
+    newest_ = 0;
+    ++generation_;
+}
+
+void RenderTextureFIFO::capture(RenderOperator& source)
+{
+    newest_ = (newest_ + 1) % ringSize();
+    RenderTexture& target = *ring_[static_cast<std::size_t>(newest_)];
+    target.bind();
+    glPushAttrib(allAttributeGroups);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    pushIdentity(GL_PROJECTION);
+    gluOrtho2D(0, 1, 0, 1);
+    pushIdentity(GL_TEXTURE);
+    pushIdentity(GL_MODELVIEW);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, source.getTexture());
+    // Not cleared first, and blended as the caller set it.
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(0, 0);
+    glTexCoord2f(1, 0);
+    glVertex2f(1, 0);
+    glTexCoord2f(1, 1);
+    glVertex2f(1, 1);
+    glTexCoord2f(0, 1);
+    glVertex2f(0, 1);
+    glEnd();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    popMatrix(GL_MODELVIEW);
+    popMatrix(GL_TEXTURE);
+    popMatrix(GL_PROJECTION);
+    glPopAttrib();
+    target.resolve();
+}
+
+} // namespace zf

@@ -1,0 +1,20 @@
+#include "render/single_input_effect.h"
+
+namespace zf {
+
+void SingleInputEffect::execute()
+{
+    clearDirty();
+    if (inputs.size() != 1)
+        return;
+    inputs[0]->execute();
+    RenderOperator* source = input<RenderOperator>(0);
+    // A source with no picture yet (size 0) gives nothing to draw into or from.
+    if (!source || source->getSize().x <= 0 || source->getSize().y <= 0)
+        return;
+    renderPass(*source);
+}
+
+float stepFor(int divisor) { return divisor == 0 ? 0.0f : 1.0f / static_cast<float>(divisor); }
+
+} // namespace zf
