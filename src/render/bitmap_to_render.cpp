@@ -6,6 +6,12 @@
 
 namespace zf {
 
+namespace {
+
+bool isPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+} // namespace
+
 BitmapToRender::BitmapToRender()
 {
     magFilter_ = addParameter<IntOperator>("magFilter");
@@ -40,15 +46,18 @@ void BitmapToRender::upload(const PixelImage& image)
 
     glBindTexture(GL_TEXTURE_2D, texture_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter_->getValue());
-    if (useMipmaps_->getValue() != 0) {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter_->getValue());
-        if (!flipped.empty())
-            gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-    } else {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, magFilter_->getValue());
-    }
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 flipped.empty() ? nullptr : flipped.data());
+    const bool mipmaps = useMipmaps_->getValue() != 0;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? minFilter_->getValue() : magFilter_->getValue());
+    const void* pixels = flipped.empty() ? nullptr : flipped.data();
+    // gluBuild2DMipmaps scales sides that are not powers of two before it builds the levels,
+    // which then do not fit the level 0 of the real size: such bitmaps get levels made from
+    // their own size instead.
+    const bool scaledByGlu = !isPowerOfTwo(width) || !isPowerOfTwo(height);
+    if (mipmaps && pixels && !scaledByGlu)
+        gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    if (mipmaps && pixels && scaledByGlu)
+        glGenerateMipmapEXT(GL_TEXTURE_2D);
 }
 
 } // namespace zf

@@ -1,5 +1,7 @@
 #include "render/render_target.h"
 
+#include <algorithm>
+
 #include "graph/demo_context.h"
 #include "render/active_render_target.h"
 #include "render/render_context.h"
@@ -29,7 +31,9 @@ bool RenderTarget::rendersToTexture() const { return renderToTexture_->getValue(
 
 void RenderTarget::execute()
 {
-    storedSize = {textureWidth_->getValue(), textureHeight_->getValue()};
+    // A texture needs at least one pixel a side, and a project may not ask for gigabytes.
+    storedSize = {std::clamp(textureWidth_->getValue(), 1, maxTargetSide),
+                  std::clamp(textureHeight_->getValue(), 1, maxTargetSide)};
     if (output)
         output->setMultisample(sampleCount_->getValue(), filterLinear_->getValue() != 0);
     clearDirty();

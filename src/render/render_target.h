@@ -9,6 +9,9 @@
 
 namespace zf {
 
+// The largest side of a render target's texture; larger requests are clamped.
+inline constexpr int maxTargetSide = 8192;
+
 class RenderTarget : public RenderOperator {
 public:
     RenderTarget();

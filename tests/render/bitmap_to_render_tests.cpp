@@ -90,3 +90,22 @@ TEST_F(BitmapToRenderTest, AFrameShowsTheBitmapTheRightWayUp)
 
 } // namespace
 } // namespace zf
+
+namespace zf {
+namespace {
+
+// gluBuild2DMipmaps scales a bitmap whose sides are not powers of two before it builds the
+// levels; level 0 must still match them, or the texture samples black when minified.
+TEST_F(BitmapToRenderTest, MipmapsOfABitmapOfAnySizeSampleItsColour)
+{
+    const std::unique_ptr<Project> project =
+        load(std::string(test::screenWithLayer) + "        useMipmaps = 1\n        minFilter = 9987\n"
+                                                  "        Canvas\n          width = 300\n          height = 200\n"
+                                                  "          color = #ff0000ff\n",
+             "timeline\n  track\n    clip screen from 0 to 10\n");
+    const PixelImage frame = renderFrameToImage(*project->context, 1.0f, {15, 10});
+    EXPECT_EQ(frame.at(7, 5), (Rgba8{255, 0, 0, 255}));
+}
+
+} // namespace
+} // namespace zf

@@ -126,6 +126,19 @@ TEST_F(RenderTargetTest, EndInvalidatesTheTargetAndActivatingEndsThePrevious)
     EXPECT_NE(a.getRenderTexture(), b.getRenderTexture());
 }
 
+// A size of 0 or less would make an incomplete framebuffer that reports nothing: one pixel.
+TEST_F(RenderTargetTest, SizesBelowOnePixelBecomeOne)
+{
+    RenderTarget& t = target("    renderToTexture = 1\n    textureWidth = 0\n    textureHeight = -5\n    clearMask = 1\n");
+    t.execute();
+    t.drawToScreen();
+    activeRenderTarget().setActive(nullptr);
+    ASSERT_NE(t.getRenderTexture(), nullptr);
+    EXPECT_EQ(t.getSize(), (Vector2i{1, 1}));
+    EXPECT_EQ(t.getRenderTexture()->width, 1);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 // The target holds its entry for as long as it lives: reading its texture changes nothing,
 // and destroying it (with its project) gives the entry back.
 TEST_F(RenderTargetTest, KeepsItsEntryUntilItIsDestroyed)
