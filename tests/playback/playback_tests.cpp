@@ -8,7 +8,7 @@
 #include "graph/array_operator.h"
 #include "graph/blob_reader.h"
 #include "playback/playback.h"
-#include "render/gl_fixture.h"
+#include "render/effect_fixture.h"
 #include "render/gl_handles.h"
 #include "render/render_texture_pool.h"
 #include "platform/audio_test_files.h"
@@ -91,6 +91,55 @@ TEST_F(PlaybackTest, ReloadingHoldsNoMoreGpuObjectsThanLoadingOnce)
         playback.reload(blob);
         const PixelImage again = playback.renderFrameAt(1.0, {32, 24});
         EXPECT_TRUE(std::equal(first.pixels(), first.pixels() + first.pixelCount(), again.pixels()));
+    }
+    const GpuCount reloaded = GpuCount::now();
+    for (int k = 0; k < int(GlObjectKind::Count); ++k)
+        EXPECT_EQ(reloaded.objects[k], once.objects[k]) << "GL objects of kind " << k;
+    EXPECT_EQ(reloaded.poolEntries, once.poolEntries);
+    EXPECT_EQ(reloaded.entriesInUse, once.entriesInUse);
+}
+
+// The same with effects between the target and the screen: a blur (and its intermediate), a
+// resize and a frame FIFO read through its extractor.
+TEST_F(PlaybackTest, ReloadingAProjectWithEffectsHoldsNoMoreGpuObjects)
+{
+    const std::string graph = "  screen: RenderMerge\n"
+                              "    RenderTarget\n"
+                              "      clearMask = 3\n"
+                              "    Layer2D\n"
+                              "      size = (1, 1)\n"
+                              "      fitWidth = 1\n"
+                              "      tint = #ffffffff\n"
+                              "      srcColorFactor = 1\n"
+                              "      srcAlphaFactor = 1\n"
+                              "      RenderExtractTextureFIFO\n"
+                              "        delay = 0\n"
+                              "        RenderTextureFIFO\n"
+                              "          ringLength = 3\n"
+                              "          fxResize\n"
+                              "            targetWidth = 32\n"
+                              "            targetHeight = 24\n"
+                              "            fxPS2Blur\n"
+                              "              glowFactor = 1\n"
+                              "              stepDivisor = 16\n"
+                              "              BitmapToRender\n"
+                              "                magFilter = 9728\n"
+                              "                Canvas\n"
+                              "                  width = 16\n"
+                              "                  height = 16\n"
+                              "                  color = #20c040ff\n";
+    const std::vector<std::uint8_t> blob =
+        test::compileSource(test::projectSource(graph, "timeline\n  track\n    clip screen from 0 to 10\n"));
+    Playback playback(blob, settings());
+    for (double t : {1.0, 1.1, 1.2})
+        playback.renderFrameAt(t, {32, 24});
+    const PixelImage first = playback.renderFrameAt(1.3, {32, 24});
+    EXPECT_TRUE(test::near(first.at(16, 12), Rgba8{0x20, 0xc0, 0x40, 255}));
+    const GpuCount once = GpuCount::now();
+    for (int i = 0; i < 4; ++i) {
+        playback.reload(blob);
+        for (double t : {1.0, 1.1, 1.2, 1.3})
+            playback.renderFrameAt(t, {32, 24});
     }
     const GpuCount reloaded = GpuCount::now();
     for (int k = 0; k < int(GlObjectKind::Count); ++k)
