@@ -20,10 +20,14 @@ void ActiveRenderTarget::setActive(RenderTarget* target)
 
 void ActiveRenderTarget::bindActive()
 {
-    if (active_)
+    if (active_) {
         active_->bindOutput();
-    else
-        bindScreenFramebuffer();
+        return;
+    }
+    bindScreenFramebuffer();
+    const Vector2i screen = RenderContext::current().screenSize;
+    if (screen.x > 0 && screen.y > 0)
+        glViewport(0, 0, screen.x, screen.y);
 }
 
 Vector2i ActiveRenderTarget::activeSize() const { return active_ ? active_->outputSize() : Vector2i{0, 0}; }

@@ -14,7 +14,8 @@ class ActiveRenderTarget {
 public:
     // Ends the target active so far (if any), then makes `target` (possibly none) active.
     void setActive(RenderTarget* target);
-    // Binds the active target's output, or the screen framebuffer with the viewport kept.
+    // Binds the active target's output, or the screen framebuffer with the screen's viewport
+    // (kept as it is when the screen's size is not known).
     void bindActive();
     // The active target's output size; (0, 0) with none.
     Vector2i activeSize() const;

@@ -7,6 +7,7 @@
 #include "render/active_render_target.h"
 #include "render/gl.h"
 #include "render/gl_handles.h"
+#include "render/render_context.h"
 #include "render/render_operator.h"
 
 namespace zf {
@@ -22,6 +23,9 @@ void setInitialFrameState()
 
 void drawFrame(DemoContext& context, float t)
 {
+    // A layer drawn straight onto the screen after a pass into a texture needs the screen's
+    // viewport back.
+    RenderContext::current().screenSize = {context.width(), context.height()};
     context.setTime(t);
     glEnable(GL_NORMALIZE);
     glCullFace(GL_BACK);
@@ -74,6 +78,7 @@ PixelImage renderFrameToImage(DemoContext& context, float t, Vector2i size)
         return image;
     const GLuint previousScreen = screenFramebuffer();
     const Vector2i previousResolution{context.width(), context.height()};
+    const Vector2i previousScreenSize = RenderContext::current().screenSize;
     {
         OffscreenFramebuffer target(size);
         setScreenFramebuffer(target.name());
@@ -92,6 +97,7 @@ PixelImage renderFrameToImage(DemoContext& context, float t, Vector2i size)
     }
     setScreenFramebuffer(previousScreen);
     context.setResolution(previousResolution.x, previousResolution.y);
+    RenderContext::current().screenSize = previousScreenSize;
     bindScreenFramebuffer();
     return image;
 }

@@ -36,6 +36,9 @@ public:
     // 0, the window's own, while the program runs; an off-screen framebuffer while a frame is
     // rendered into an image.
     GLuint screenFramebuffer = 0;
+    // The screen's viewport while a frame is drawn, given back whenever drawing returns to the
+    // screen (a pass into a texture sets its own); (0, 0) keeps whatever viewport is set.
+    Vector2i screenSize{0, 0};
     // Decided when the first render texture is made, from the GL's extensions.
     MultisampleSupport multisample = MultisampleSupport::Unknown;
 

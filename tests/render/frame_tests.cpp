@@ -87,5 +87,30 @@ TEST_F(FrameTest, LaterTracksDrawOverEarlierOnesAndOnlyActiveClipsDraw)
     EXPECT_EQ(renderFrameToImage(*project->context, 3.0f, {16, 16}).at(8, 8), grey) << "clips end before their end time";
 }
 
+// A layer drawn straight onto the screen whose input is drawn into a smaller texture just
+// before: the screen's viewport comes back for the layer, which covers the whole frame.
+TEST_F(FrameTest, ALayerOnTheScreenAfterAPassIntoATextureCoversTheFrame)
+{
+    const std::unique_ptr<Project> project = load("  layer: Layer2D\n"
+                                                  "    size = (1, 1)\n"
+                                                  "    fitWidth = 1\n"
+                                                  "    tint = #ffffffff\n"
+                                                  "    srcColorFactor = 1\n"
+                                                  "    srcAlphaFactor = 1\n"
+                                                  "    RenderMerge\n"
+                                                  "      RenderTarget\n"
+                                                  "        renderToTexture = 1\n"
+                                                  "        textureWidth = 8\n"
+                                                  "        textureHeight = 6\n"
+                                                  "        clearMask = 3\n"
+                                                  "        clearColor = #00ff00ff\n"
+                                                  "      RenderMerge\n",
+                                                  "timeline\n  track\n    clip layer from 0 to 5\n");
+    const PixelImage frame = renderFrameToImage(*project->context, 1.0f, {32, 24});
+    const Rgba8 green{0, 255, 0, 255};
+    EXPECT_EQ(frame.at(1, 1), green);
+    EXPECT_EQ(frame.at(30, 22), green) << "the far corner too, not only the texture's size";
+}
+
 } // namespace
 } // namespace zf

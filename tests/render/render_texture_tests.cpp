@@ -2,6 +2,7 @@
 // decided once, re-creation only when the sampling changes.
 
 #include "gl_fixture.h"
+#include "render/render_context.h"
 #include "render/render_texture.h"
 #include "render/render_texture_pool.h"
 
@@ -178,6 +179,15 @@ TEST_F(RenderTextureTest, BindActiveWithoutATargetBindsTheScreenAndKeepsTheViewp
     EXPECT_EQ(viewport[0], 1);
     EXPECT_EQ(viewport[3], 4);
     EXPECT_EQ(activeRenderTarget().activeSize(), (Vector2i{0, 0}));
+
+    // While a frame is drawn the screen's size is known, and its viewport comes back.
+    RenderContext::current().screenSize = {40, 30};
+    texture.bind();
+    activeRenderTarget().bindActive();
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 40);
+    EXPECT_EQ(viewport[3], 30);
+    RenderContext::current().screenSize = {0, 0};
 }
 
 } // namespace
