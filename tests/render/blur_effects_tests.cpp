@@ -170,6 +170,22 @@ TEST_F(BlurEffectsTest, DepthOfFieldMixesByTheDistanceFromTheFocusPlane)
     }
 }
 
+// Near equal to far and a focus range of 0 divide by zero in the program, as designed; they
+// reach GL as they are, which raises no error and still writes alpha 1.
+TEST_F(BlurEffectsTest, DepthOfFieldPassesDegenerateRangesOnAsTheyAre)
+{
+    DepthPicture sharp({4, 4}, Rgba8{200, 40, 40, 255}, 0.5);
+    PictureSource blurred(test::filled(4, 4, Rgba8{40, 40, 200, 255}));
+    DepthOfField dof;
+    connect(sharp, dof);
+    connect(blurred, dof);
+    test::param<Vector2FloatOperator>(dof, "clipRange").set({5, 5});
+    test::param<FloatOperator>(dof, "focusRange").setValue(0);
+    dof.execute();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_EQ(test::pixelsOf(dof)[5].a, 255);
+}
+
 TEST_F(BlurEffectsTest, WithoutTheirInputsTheBlursRenderNothing)
 {
     fxPS2Blur blur;

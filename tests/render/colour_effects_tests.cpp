@@ -121,6 +121,26 @@ TEST_F(ColourEffectsTest, ResizeCopiesAtTheRequestedSize)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// As designed, the copy is blended as the caller set it; and a huge request is clamped.
+TEST_F(ColourEffectsTest, ResizeTakesTheCallersBlendStateAndClampsHugeSizes)
+{
+    PictureSource source(test::filled(4, 4, Rgba8{200, 100, 50, 255}));
+    fxResize resize;
+    connect(source, resize);
+    test::param<IntOperator>(resize, "targetWidth").setValue(4);
+    test::param<IntOperator>(resize, "targetHeight").setValue(4);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ZERO, GL_ZERO);
+    resize.execute();
+    glDisable(GL_BLEND);
+    EXPECT_EQ(test::pixelsOf(resize)[5], (Rgba8{0, 0, 0, 0})) << "blended to nothing";
+
+    test::param<IntOperator>(resize, "targetWidth").setValue(1 << 30);
+    test::param<IntOperator>(resize, "targetHeight").setValue(1);
+    resize.execute();
+    EXPECT_EQ(resize.getSize(), (Vector2i{maxResizeSide, 1}));
+}
+
 class FifoTest : public ColourEffectsTest {
 protected:
     // Shows a picture of one grey level and captures it.
@@ -189,6 +209,20 @@ TEST_F(FifoTest, ANewLengthGivesEveryEntryBackAndTheExtractorLetsGoOfTheOldRing)
         EXPECT_EQ(levelAt(3), 70);
     }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// A capture does not clear its slot first and is blended as the caller set it: with additive
+// blending, a ring of one adds every capture to the last.
+TEST_F(FifoTest, CapturesBlendAsTheCallerSetIt)
+{
+    connect(source, fifo);
+    test::param<IntOperator>(fifo, "ringLength").setValue(1);
+    capture(60);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    capture(50);
+    glDisable(GL_BLEND);
+    EXPECT_EQ(test::readTexture(fifo.getTexture(), 4, 4)[0].r, 110);
 }
 
 TEST_F(FifoTest, WithoutAnInputThereIsNoRing)
