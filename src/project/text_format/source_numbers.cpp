@@ -1,5 +1,7 @@
 #include "project/text_format/source_numbers.h"
 
+#include "project/text_format/tempo_map.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -46,6 +48,24 @@ std::string parseFixed24(std::string_view text, std::int32_t& raw)
         return std::string(text) + " is outside the fixed-point range -8192 to 8191.9990234375";
     raw = static_cast<std::int32_t>(steps);
     return "";
+}
+
+std::string fixed24FromValue(double value, std::string_view text, std::int32_t& raw)
+{
+    const double steps = roundHalfAway(value * 1024.0);
+    if (!(steps >= fixed24Min && steps <= fixed24Max))
+        return std::string(text) + " is outside the fixed-point range -8192 to 8191.9990234375";
+    raw = static_cast<std::int32_t>(steps);
+    return "";
+}
+
+std::string parseTime(std::string_view text, TimeKind kind, std::int32_t& raw)
+{
+    if (!isMusicalTime(text, kind))
+        return parseFixed24(text, raw);
+    double seconds = 0;
+    const std::string error = parseMusicalTime(text, kind, builtinTempoMap(), seconds);
+    return error.empty() ? fixed24FromValue(seconds, text, raw) : error;
 }
 
 std::string parseInt32(std::string_view text, std::int32_t& value)

@@ -18,6 +18,12 @@ inline constexpr std::int32_t fixed24Max = (1 << 23) - 1;
 // Each returns "" on success, otherwise what is wrong (without the position).
 std::string parseFixed24(std::string_view text, std::int32_t& raw);
 std::string parseInt32(std::string_view text, std::int32_t& value);
+// The fixed24 nearest to `value` (as parseFixed24 rounds); `text` names it in the error.
+std::string fixed24FromValue(double value, std::string_view text, std::int32_t& raw);
+// A time: seconds as a number, or a musical time (tempo_map.h) read against the built-in
+// tempo map.
+enum class TimeKind;
+std::string parseTime(std::string_view text, TimeKind kind, std::int32_t& raw);
 
 std::string formatFixed24(std::int32_t raw);
 

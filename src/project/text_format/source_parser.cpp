@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "project/text_format/node_labels.h"
+#include "project/text_format/tempo_map.h"
 #include "project/text_format/source_numbers.h"
 #include "project/text_format/token_cursor.h"
 #include "project/text_format/value_parser.h"
@@ -285,11 +286,11 @@ private:
         cursor.expectWord("clip");
         clip.root = takeRef(cursor, "the label of the clip's root");
         cursor.expectWord("from");
-        clip.start = takeFixed(cursor, "the start time");
+        clip.start = takeTime(cursor, TimeKind::Position, "the start time");
         cursor.expectWord("to");
-        clip.end = takeFixed(cursor, "the end time");
+        clip.end = takeTime(cursor, TimeKind::Position, "the end time");
         if (cursor.accept("offset"))
-            clip.offset = takeFixed(cursor, "the offset");
+            clip.offset = takeTime(cursor, TimeKind::Duration, "the offset");
         if (cursor.accept("scale"))
             clip.scale = takeFixed(cursor, "the scale");
         cursor.expectEnd();
@@ -360,6 +361,16 @@ private:
         if (!error.empty())
             failAt(cursor.posOf(token), error);
         return value;
+    }
+
+    static std::int32_t takeTime(TokenCursor& cursor, TimeKind kind, const std::string& expected)
+    {
+        const Token& token = cursor.take(Token::Word, expected);
+        std::int32_t steps = 0;
+        const std::string error = parseTime(token.text, kind, steps);
+        if (!error.empty())
+            failAt(cursor.posOf(token), error);
+        return steps;
     }
 
     static std::int32_t takeFixed(TokenCursor& cursor, const std::string& expected)

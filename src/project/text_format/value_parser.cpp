@@ -2,6 +2,7 @@
 
 #include "project/text_format/source_numbers.h"
 #include "project/text_format/vocabulary.h"
+#include "project/text_format/tempo_map.h"
 
 namespace zf {
 
@@ -38,6 +39,17 @@ std::int32_t parseNumber(TokenCursor& cursor, NumberKind kind, const std::string
     if (!error.empty())
         failAt(cursor.posOf(token), error);
     return value;
+}
+
+// A key's time counts from the clip's start: seconds, or beats and bars ("3b", "2bar").
+std::int32_t parseTimeToken(TokenCursor& cursor, const std::string& expected)
+{
+    const Token& token = cursor.take(Token::Word, expected);
+    std::int32_t steps = 0;
+    const std::string error = parseTime(token.text, TimeKind::Duration, steps);
+    if (!error.empty())
+        failAt(cursor.posOf(token), error);
+    return steps;
 }
 
 class ValueParser {
@@ -197,7 +209,7 @@ private:
         doc::Key key;
         key.pos = line.pos();
         cursor.expectWord("key");
-        key.time = parseNumber(cursor, NumberKind::Fixed, "the key's time");
+        key.time = parseTimeToken(cursor, "the key's time");
         key.value = parseNumber(cursor, NumberKind::Fixed, "the key's value");
         while (!cursor.atEnd()) {
             const Token& option = cursor.take(Token::Word, "a key option");
