@@ -65,6 +65,14 @@ struct GpuCount {
     }
 };
 
+void expectSameGpuCount(const GpuCount& now, const GpuCount& before)
+{
+    for (int k = 0; k < int(GlObjectKind::Count); ++k)
+        EXPECT_EQ(now.objects[k], before.objects[k]) << "GL objects of kind " << k;
+    EXPECT_EQ(now.poolEntries, before.poolEntries);
+    EXPECT_EQ(now.entriesInUse, before.entriesInUse);
+}
+
 class PlaybackTest : public test::GlTest {
 protected:
     static DemoSettings settings()
@@ -92,11 +100,7 @@ TEST_F(PlaybackTest, ReloadingHoldsNoMoreGpuObjectsThanLoadingOnce)
         const PixelImage again = playback.renderFrameAt(1.0, {32, 24});
         EXPECT_TRUE(std::equal(first.pixels(), first.pixels() + first.pixelCount(), again.pixels()));
     }
-    const GpuCount reloaded = GpuCount::now();
-    for (int k = 0; k < int(GlObjectKind::Count); ++k)
-        EXPECT_EQ(reloaded.objects[k], once.objects[k]) << "GL objects of kind " << k;
-    EXPECT_EQ(reloaded.poolEntries, once.poolEntries);
-    EXPECT_EQ(reloaded.entriesInUse, once.entriesInUse);
+    expectSameGpuCount(GpuCount::now(), once);
 }
 
 // The same with effects between the target and the screen: a blur (and its intermediate), a
@@ -141,11 +145,7 @@ TEST_F(PlaybackTest, ReloadingAProjectWithEffectsHoldsNoMoreGpuObjects)
         for (double t : {1.0, 1.1, 1.2, 1.3})
             playback.renderFrameAt(t, {32, 24});
     }
-    const GpuCount reloaded = GpuCount::now();
-    for (int k = 0; k < int(GlObjectKind::Count); ++k)
-        EXPECT_EQ(reloaded.objects[k], once.objects[k]) << "GL objects of kind " << k;
-    EXPECT_EQ(reloaded.poolEntries, once.poolEntries);
-    EXPECT_EQ(reloaded.entriesInUse, once.entriesInUse);
+    expectSameGpuCount(GpuCount::now(), once);
 }
 
 TEST_F(PlaybackTest, AFailedReloadKeepsThePlayingProject)
