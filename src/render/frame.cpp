@@ -41,35 +41,19 @@ void drawFrame(DemoContext& context, float t)
     bindScreenFramebuffer();
 }
 
-namespace {
+OffscreenFramebuffer::OffscreenFramebuffer(Vector2i size)
+    : color_(GlRenderbuffer::create()), depth_(GlRenderbuffer::create()), framebuffer_(GlFramebuffer::create())
+{
+    glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, color_);
+    glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_RGBA8, size.x, size.y);
+    glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, depth_);
+    glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer_);
+    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT, color_);
+    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, depth_);
+}
 
-// A framebuffer with colour and depth renderbuffers, bound while it exists.
-class OffscreenFramebuffer {
-public:
-    explicit OffscreenFramebuffer(Vector2i size)
-        : color_(GlRenderbuffer::create()), depth_(GlRenderbuffer::create()), framebuffer_(GlFramebuffer::create())
-    {
-        glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, color_);
-        glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_RGBA8, size.x, size.y);
-        glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, depth_);
-        glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, size.x, size.y);
-        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer_);
-        glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT, color_);
-        glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, depth_);
-    }
-    ~OffscreenFramebuffer() { glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0); }
-    OffscreenFramebuffer(const OffscreenFramebuffer&) = delete;
-    OffscreenFramebuffer& operator=(const OffscreenFramebuffer&) = delete;
-
-    GLuint name() const { return framebuffer_; }
-
-private:
-    GlRenderbuffer color_;
-    GlRenderbuffer depth_;
-    GlFramebuffer framebuffer_;
-};
-
-} // namespace
+OffscreenFramebuffer::~OffscreenFramebuffer() { glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0); }
 
 PixelImage renderFrameToImage(DemoContext& context, float t, Vector2i size)
 {

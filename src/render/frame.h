@@ -4,10 +4,28 @@
 // image of any size, for screenshots and tests.
 
 #include "bitmap/pixel_image.h"
+#include "render/gl_handles.h"
 
 namespace zf {
 
 class DemoContext;
+
+// A framebuffer with colour and depth renderbuffers, bound while it exists: a screen for
+// frames drawn off-screen.
+class OffscreenFramebuffer {
+public:
+    explicit OffscreenFramebuffer(Vector2i size);
+    ~OffscreenFramebuffer();
+    OffscreenFramebuffer(const OffscreenFramebuffer&) = delete;
+    OffscreenFramebuffer& operator=(const OffscreenFramebuffer&) = delete;
+
+    GLuint name() const { return framebuffer_; }
+
+private:
+    GlRenderbuffer color_;
+    GlRenderbuffer depth_;
+    GlFramebuffer framebuffer_;
+};
 
 // The GL state the frame loop sets once before the first frame.
 void setInitialFrameState();

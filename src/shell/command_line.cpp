@@ -98,6 +98,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args)
             c.projectFile = value();
         else if (a == "--music")
             c.musicFile = value();
+        else if (a == "--timedemo")
+            c.timedemo = true;
+        else if (a == "--fps")
+            c.fps = parseInt(a, value(), 1, 1000);
+        else if (a == "--json")
+            c.json = true;
         else if (a == "--screenshot") {
             c.screenshotTime = parseTime(a, value());
             c.screenshotFile = value();
@@ -127,6 +133,10 @@ const char* commandLineHelp()
            "  --no-vsync             do not wait for the display between frames\n"
            "  --screenshot T OUT.png load, draw the frame at music time T seconds off-screen, write it\n"
            "                         as PNG and exit (no dialog, no window, no sound)\n"
+           "  --timedemo             draw the whole demo off-screen on the music's clock as fast as it\n"
+           "                         goes (default 640x480) and report frame times per section\n"
+           "  --fps N                frames per second of music in a timed run (default 60)\n"
+           "  --json                 the timed run's report as JSON\n"
            "\n"
            "zu_lamo.mp3 is looked for in the working directory, beside the program, then in the\n"
            "installed data directory. Escape or closing the window ends the demo.\n";

@@ -28,6 +28,9 @@ struct CommandLine {
     bool vsync = true;
     std::optional<float> screenshotTime;
     std::string screenshotFile;
+    bool timedemo = false; // play the whole demo off-screen as fast as it goes and report
+    int fps = 60;          // frames per second of music time in a timed run
+    bool json = false;     // the timed run's report as JSON
 };
 
 // Throws CommandLineError with a message fit for the user.

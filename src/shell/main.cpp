@@ -7,6 +7,7 @@
 #include "shell/sdl_platform.h"
 #include "shell/screenshot.h"
 #include "shell/startup.h"
+#include "shell/timed_run.h"
 
 int main(int argc, char** argv)
 {
@@ -23,6 +24,8 @@ int main(int argc, char** argv)
     }
     if (options.screenshotTime)
         return zf::takeScreenshot(options);
+    if (options.timedemo)
+        return zf::runTimedDemo(options);
     zf::SdlPlatform platform(options.vsync);
     return zf::runStartup(options, platform);
 }

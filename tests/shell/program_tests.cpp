@@ -125,6 +125,27 @@ TEST_F(ProgramTest, TheEmblemSwellsOnTheKickDrum)
     EXPECT_GT(onKick, between * 3 / 2) << onKick << " lit pixels on the kick, " << between << " between";
 }
 
+// The timed run draws every frame of the music at the rate asked for and reports them as
+// JSON; without its music it stops with one message.
+TEST_F(ProgramTest, TimedRunReportsEveryFrame)
+{
+    const std::string out = path("report.json");
+    const RunResult r = run(std::string(ZF_PROGRAM) + " --timedemo --fps 5 --json --size 64x48 --music " + music_ +
+                                " > " + out,
+                            dir_ / "stderr.txt");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(out);
+    std::stringstream report;
+    report << in.rdbuf();
+    EXPECT_NE(report.str().find("{\"name\": \"all\", \"frames\": 10,"), std::string::npos)
+        << "2 s of music at 5 frames a second: " << report.str();
+    EXPECT_NE(report.str().find("\"name\": \"intro\""), std::string::npos) << report.str();
+
+    const RunResult missing = program("--timedemo --music " + path("none.mp3"));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("none.mp3"), std::string::npos) << missing.err;
+}
+
 // zfproj frame plays a project the way the program's screenshots do, spectrum included: the
 // sample's emblem on a kick comes out the same, pixel for pixel.
 TEST_F(ProgramTest, ZfprojFrameDrawsWhatTheProgramsScreenshotShows)

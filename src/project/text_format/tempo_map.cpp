@@ -1,5 +1,6 @@
 #include "project/text_format/tempo_map.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -80,6 +81,10 @@ TempoMap parseTempoMap(std::string_view text, const std::string& fileName)
                 fail("bars is a whole number from 1");
         } else if (key == "section" && words.size() == 3) {
             TempoMap::Section section{std::string(words[1]), 1};
+            // Names follow an @ in sources and appear in reports: letters, digits, underscores.
+            if (!std::all_of(section.name.begin(), section.name.end(),
+                             [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }))
+                fail("a section's name is made of letters, digits and underscores");
             if (!parseInt(words[2], section.startBar) || section.startBar < 1)
                 fail("a section starts at a bar from 1");
             if (tempo.findSection(section.name))
