@@ -22,7 +22,7 @@ void Operator::markChanged()
 void Operator::invalidate()
 {
     markChanged();
-    // Index loop: the design allows the output list to be walked while it is current.
+    // Index loop: the output list is walked as it stands at each step.
     for (std::size_t i = 0; i < outputs.size(); ++i)
         outputs[i]->invalidate();
 }

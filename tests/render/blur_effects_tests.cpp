@@ -170,7 +170,7 @@ TEST_F(BlurEffectsTest, DepthOfFieldMixesByTheDistanceFromTheFocusPlane)
     }
 }
 
-// Near equal to far and a focus range of 0 divide by zero in the program, as designed; they
+// Near equal to far and a focus range of 0 divide by zero in the program on purpose; they
 // reach GL as they are, which raises no error and still writes alpha 1.
 TEST_F(BlurEffectsTest, DepthOfFieldPassesDegenerateRangesOnAsTheyAre)
 {

@@ -121,7 +121,7 @@ TEST_F(ColourEffectsTest, ResizeCopiesAtTheRequestedSize)
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-// As designed, the copy is blended as the caller set it; and a huge request is clamped.
+// The copy is blended as the caller set it; and a huge request is clamped.
 TEST_F(ColourEffectsTest, ResizeTakesTheCallersBlendStateAndClampsHugeSizes)
 {
     PictureSource source(test::filled(4, 4, Rgba8{200, 100, 50, 255}));

@@ -32,7 +32,7 @@ void apply(SplineNoise& noise, const NoiseSettings& s)
     noise.pointCountParam().setValue(s.pointCount);
 }
 
-// The factor the design draws from one hash value: 2|r| - 1, rounded to float.
+// The factor drawn from one hash value: 2|r| - 1, rounded to float.
 float hashFactor(int seed) { return float(2.0 * std::fabs(double(latticeNoise1(seed, 0))) - 1.0); }
 
 TEST(SplineNoise, WithoutAmplitudePointsLieOnTheNormalisedDirection)
