@@ -37,17 +37,13 @@ void ChannelMixer::renderPass(RenderOperator& source)
 {
     if (!programReady(program_, mixerSource, "ChannelMixer"))
         return;
-    beginEffectPass(source.getSize(), EffectPassStyle{});
-    bindTextureUnit(0, source.getTexture());
-    glUseProgram(program_.program);
-    setUniformInt(program_.program, "inputTexture", 0);
+    beginSourcePass(source, program_);
     setUniformVec4Param(program_.program, "mulR", mulR_);
     setUniformVec4Param(program_.program, "mulG", mulG_);
     setUniformVec4Param(program_.program, "mulB", mulB_);
     setUniformVec4Param(program_.program, "mulA", mulA_);
     setUniformVec4Param(program_.program, "add", add_);
-    drawFullscreenQuad();
-    endEffectPass(1);
+    drawSourcePass();
 }
 
 } // namespace zf

@@ -55,14 +55,10 @@ void fxDetectEdgesSobel::renderPass(RenderOperator& source)
 {
     if (!programReady(program_, sobelSource, "fxDetectEdgesSobel"))
         return;
-    beginEffectPass(source.getSize(), EffectPassStyle{});
-    bindTextureUnit(0, source.getTexture());
-    glUseProgram(program_.program);
-    setUniformInt(program_.program, "inputTexture", 0);
+    beginSourcePass(source, program_);
     const float params[4] = {intensity_->getValue(), tapDistance_->getValue() / 100.0f, 0.0f, 0.0f};
     setUniformVec4(program_.program, "params", params);
-    drawFullscreenQuad();
-    endEffectPass(1);
+    drawSourcePass();
 }
 
 } // namespace zf

@@ -51,10 +51,7 @@ void RenderRadialBlur::renderPass(RenderOperator& source)
 {
     if (!programReady(program_, radialSource, "RenderRadialBlur"))
         return;
-    beginEffectPass(source.getSize(), EffectPassStyle{});
-    bindTextureUnit(0, source.getTexture());
-    glUseProgram(program_.program);
-    setUniformInt(program_.program, "inputTexture", 0);
+    beginSourcePass(source, program_);
     setUniformFloat(program_.program, "glowFactor", glowFactor_);
     setUniformFloat(program_.program, "stepV", stepFor(stepDivisor_->getValue()));
     setUniformVec2Param(program_.program, "center", center_);
@@ -62,8 +59,7 @@ void RenderRadialBlur::renderPass(RenderOperator& source)
     setUniformFloat(program_.program, "bias", bias_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    drawFullscreenQuad();
-    endEffectPass(1);
+    drawSourcePass();
 }
 
 } // namespace zf

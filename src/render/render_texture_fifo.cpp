@@ -57,33 +57,19 @@ void RenderTextureFIFO::capture(RenderOperator& source)
     newest_ = (newest_ + 1) % ringSize();
     RenderTexture& target = *ring_[static_cast<std::size_t>(newest_)];
     target.bind();
+    // Not cleared first, and blended as the caller set it.
     glPushAttrib(allAttributeGroups);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
+    glDisable(GL_LIGHTING);
+    glActiveTexture(GL_TEXTURE0);
     pushIdentity(GL_PROJECTION);
-    gluOrtho2D(0, 1, 0, 1);
+    gluOrtho2D(-1, 1, -1, 1);
     pushIdentity(GL_TEXTURE);
     pushIdentity(GL_MODELVIEW);
-    glDisable(GL_LIGHTING);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, source.getTexture());
-    // Not cleared first, and blended as the caller set it.
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(0, 0);
-    glTexCoord2f(1, 0);
-    glVertex2f(1, 0);
-    glTexCoord2f(1, 1);
-    glVertex2f(1, 1);
-    glTexCoord2f(0, 1);
-    glVertex2f(0, 1);
-    glEnd();
-    glBindTexture(GL_TEXTURE_2D, 0);
-    popMatrix(GL_MODELVIEW);
-    popMatrix(GL_TEXTURE);
-    popMatrix(GL_PROJECTION);
-    glPopAttrib();
-    target.resolve();
+    bindTextureUnit(0, source.getTexture());
+    drawFullscreenQuad();
+    endPassInto(target, 1);
 }
 
 } // namespace zf

@@ -15,6 +15,20 @@ void SingleInputEffect::execute()
     renderPass(*source);
 }
 
+void SingleInputEffect::beginSourcePass(RenderOperator& source, const FragmentProgram& program)
+{
+    beginEffectPass(source.getSize(), EffectPassStyle{});
+    bindTextureUnit(0, source.getTexture());
+    glUseProgram(program.program);
+    setUniformInt(program.program, "inputTexture", 0);
+}
+
+void SingleInputEffect::drawSourcePass()
+{
+    drawFullscreenQuad();
+    endEffectPass(1);
+}
+
 float stepFor(int divisor) { return divisor == 0 ? 0.0f : 1.0f / static_cast<float>(divisor); }
 
 } // namespace zf

@@ -4,6 +4,7 @@
 // pass. With any other number of inputs, or an input without a picture yet (size 0), nothing
 // is rendered and the last output stays.
 
+#include "render/gl_program.h"
 #include "render/render_operator.h"
 
 namespace zf {
@@ -14,6 +15,12 @@ public:
 
 protected:
     virtual void renderPass(RenderOperator& source) = 0;
+
+    // The usual pass: the output held at the source's size and bound, the source's texture on
+    // unit 0 and `program` current with its inputTexture on unit 0. The caller sets its own
+    // uniforms, then drawSourcePass draws the quad and ends the pass.
+    void beginSourcePass(RenderOperator& source, const FragmentProgram& program);
+    void drawSourcePass();
 };
 
 // 1 / divisor in single precision; a divisor of 0 gives a step of 0 (every tap on the centre

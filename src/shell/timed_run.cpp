@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdio>
 
-#include "graph/blob_reader.h"
 #include "platform/audio_stream.h"
 #include "playback/frame_clock.h"
 #include "playback/frame_statistics.h"
@@ -11,7 +10,7 @@
 #include "project/text_format/tempo_map.h"
 #include "render/active_render_target.h"
 #include "render/frame.h"
-#include "render/hidden_gl_context.h"
+#include "shell/offscreen_run.h"
 #include "shell/startup.h"
 
 namespace zf {
@@ -23,12 +22,6 @@ using Clock = std::chrono::steady_clock;
 double millisecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-int fail(const std::string& message)
-{
-    std::fprintf(stderr, "zentrofalk: %s\n", message.c_str());
-    return 1;
 }
 
 // Frame k at k / fps seconds until the music or the demo ends, each waited for with glFinish.
@@ -64,42 +57,26 @@ std::vector<FrameSample> drawEveryFrame(Playback& playback, AudioStream& music, 
 
 int runTimedDemo(const CommandLine& options)
 {
-    DemoSettings settings = presetSettings(options);
-    settings.width = options.width.value_or(640);
-    settings.height = options.height.value_or(480);
-    try {
-        const std::vector<std::uint8_t> blob = projectBlob(options);
-        const std::unique_ptr<AudioStream> music =
-            AudioStream::open(findMusicFile(options.musicFile.empty() ? "zu_lamo.mp3" : options.musicFile),
-                              AudioStream::Clock::Virtual);
-        const HiddenGlContext gl;
-        GLint units = 0;
-        glGetIntegerv(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS, &units);
-        settings.vertexTextures = units > 0;
-        if (!settings.vertexTextures)
-            return fail(noVertexTexturesMessage);
-
-        std::vector<FrameSample> frames;
-        double precalculation = 0;
-        {
-            const Clock::time_point start = Clock::now();
-            Playback playback(blob, settings);
-            glFinish();
-            precalculation = millisecondsSince(start);
-            playback.attachMusic(*music);
-            frames = drawEveryFrame(playback, *music, options.fps, {settings.width, settings.height});
-        }
-        const std::vector<FrameSummary> summaries = summariseBySection(frames, builtinTempoMap());
-        const std::string report =
-            options.json ? formatSummaryJson(summaries, precalculation) : formatSummaryText(summaries, precalculation);
-        std::fputs(report.c_str(), stdout);
-    } catch (const BlobError& e) {
-        return fail(std::string(options.projectFile.empty() ? "the built-in project" : options.projectFile) + ": " +
-                    e.what());
-    } catch (const std::exception& e) {
-        return fail(e.what());
-    }
-    return 0;
+    DemoSettings preset = presetSettings(options);
+    preset.width = options.width.value_or(640);
+    preset.height = options.height.value_or(480);
+    return runOffscreen(options, preset,
+                        [&](std::span<const std::uint8_t> blob, AudioStream& music, const DemoSettings& settings) {
+                            std::vector<FrameSample> frames;
+                            double precalculation = 0;
+                            {
+                                const Clock::time_point start = Clock::now();
+                                Playback playback(blob, settings);
+                                glFinish();
+                                precalculation = millisecondsSince(start);
+                                playback.attachMusic(music);
+                                frames = drawEveryFrame(playback, music, options.fps, {settings.width, settings.height});
+                            }
+                            const std::vector<FrameSummary> summaries = summariseBySection(frames, builtinTempoMap());
+                            const std::string report = options.json ? formatSummaryJson(summaries, precalculation)
+                                                                    : formatSummaryText(summaries, precalculation);
+                            std::fputs(report.c_str(), stdout);
+                        });
 }
 
 } // namespace zf
