@@ -3,6 +3,7 @@
 #include "bitmap/bitmap_classes.h"
 #include "mesh/mesh_classes.h"
 #include "render/render_classes.h"
+#include "scene/scene_classes.h"
 #include "spline/spline_classes.h"
 
 namespace zf {
@@ -16,6 +17,7 @@ const ClassRegistry& operatorClasses()
         registerMeshClasses(r);
         registerSplineClasses(r);
         registerRenderClasses(r);
+        registerSceneClasses(r);
         return r;
     }();
     return registry;

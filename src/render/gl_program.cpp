@@ -23,37 +23,74 @@ std::string infoLog(GLuint object, GetLength getLength, GetLog getLog)
     return log.c_str();
 }
 
-void reportFailure(const std::string& owner, const char* what, const std::string& log)
+void reportFailure(const std::string& owner, const char* stage, const char* what, const std::string& log)
 {
-    std::fprintf(stderr, "zentrofalk: the fragment program of %s failed to %s; it draws nothing.\n%s%s",
-                 owner.c_str(), what, log.c_str(), !log.empty() && log.back() != '\n' ? "\n" : "");
+    std::fprintf(stderr, "zentrofalk: the %s program of %s failed to %s; it draws nothing.\n%s%s", stage, owner.c_str(), what,
+                 log.c_str(), !log.empty() && log.back() != '\n' ? "\n" : "");
+}
+
+const char* stageName(GLenum type) { return type == GL_VERTEX_SHADER ? "vertex" : "fragment"; }
+
+// A compiled shader of `type`, or an empty handle after reporting the failure.
+GlShader compileShader(GLenum type, const std::vector<const char*>& sources, const std::string& owner)
+{
+    GlShader shader = createShader(type);
+    glShaderSource(shader, static_cast<GLsizei>(sources.size()), sources.data(), nullptr);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled)
+        return shader;
+    reportFailure(owner, stageName(type), "compile", infoLog(shader.get(), glGetShaderiv, glGetShaderInfoLog));
+    return {};
+}
+
+// Links the attached shaders after binding the attribute locations; an empty handle after
+// reporting a failure. `stage` names the program in the message.
+GlProgram linkProgram(std::initializer_list<GLuint> shaders, const std::vector<std::pair<GLuint, const char*>>& attributes,
+                      const char* stage, const std::string& owner)
+{
+    GlProgram program = GlProgram::create();
+    for (GLuint shader : shaders)
+        if (shader)
+            glAttachShader(program, shader);
+    for (const auto& [location, name] : attributes)
+        glBindAttribLocation(program, location, name);
+    glLinkProgram(program);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked)
+        return program;
+    reportFailure(owner, stage, "link", infoLog(program.get(), glGetProgramiv, glGetProgramInfoLog));
+    return {};
 }
 
 } // namespace
 
 void buildFragmentProgram(FragmentProgram& p, const std::vector<const char*>& sources, const std::string& owner)
 {
-    p.shader = createShader(GL_FRAGMENT_SHADER);
-    glShaderSource(p.shader, static_cast<GLsizei>(sources.size()), sources.data(), nullptr);
-    glCompileShader(p.shader);
-    GLint compiled = GL_FALSE;
-    glGetShaderiv(p.shader, GL_COMPILE_STATUS, &compiled);
-    if (!compiled) {
-        reportFailure(owner, "compile", infoLog(p.shader, glGetShaderiv, glGetShaderInfoLog));
-        p.failed = true;
-        return;
+    p.shader = compileShader(GL_FRAGMENT_SHADER, sources, owner);
+    if (p.shader)
+        p.program = linkProgram({p.shader.get()}, {}, "fragment", owner);
+    p.failed = !p.program;
+}
+
+void buildShaderProgram(ShaderProgram& p, const ShaderSources& sources, const std::string& owner)
+{
+    p.reset();
+    bool compiled = true;
+    if (!sources.vertex.empty()) {
+        p.vertexShader = compileShader(GL_VERTEX_SHADER, sources.vertex, owner);
+        compiled = compiled && p.vertexShader;
     }
-    GlProgram program = GlProgram::create();
-    glAttachShader(program, p.shader);
-    glLinkProgram(program);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        reportFailure(owner, "link", infoLog(program.get(), glGetProgramiv, glGetProgramInfoLog));
-        p.failed = true;
-        return;
+    if (compiled && !sources.fragment.empty()) {
+        p.fragmentShader = compileShader(GL_FRAGMENT_SHADER, sources.fragment, owner);
+        compiled = compiled && p.fragmentShader;
     }
-    p.program = std::move(program);
+    if (compiled)
+        p.program = linkProgram({p.vertexShader.get(), p.fragmentShader.get()}, sources.attributes,
+                                sources.fragment.empty() ? "vertex" : "shader", owner);
+    p.failed = !p.program;
 }
 
 bool programReady(FragmentProgram& program, const std::vector<const char*>& sources, const std::string& owner)

@@ -3,6 +3,7 @@
 // and the quad that covers the whole destination.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "render/gl.h"
@@ -25,6 +26,32 @@ struct FragmentProgram {
     bool needsBuild() const { return program == 0 && !failed; }
     bool usable() const { return program != 0; }
 };
+
+// A program of a vertex shader, a fragment shader or both (a stage without a shader runs the
+// fixed function), owned by its operator like FragmentProgram.
+struct ShaderProgram {
+    GlShader vertexShader;
+    GlShader fragmentShader;
+    GlProgram program;
+    bool failed = false; // compile or link failed; reported once, and nothing is drawn with it
+
+    bool needsBuild() const { return program == 0 && !failed; }
+    bool usable() const { return program != 0; }
+    // Deletes the shaders and the program, so that the next build starts afresh.
+    void reset() { *this = ShaderProgram(); }
+};
+
+// What a ShaderProgram is made of: the source strings of each stage (joined as they are; an
+// empty list leaves the stage out) and attribute locations bound before linking.
+struct ShaderSources {
+    std::vector<const char*> vertex;
+    std::vector<const char*> fragment;
+    std::vector<std::pair<GLuint, const char*>> attributes;
+};
+
+// Compiles and links; a failure is reported once on stderr with the driver's log, naming
+// `owner` and the stage, and leaves the program 0 and `failed` set.
+void buildShaderProgram(ShaderProgram& program, const ShaderSources& sources, const std::string& owner);
 
 // Compiles `sources` as one fragment shader (the strings are joined as they are: programs
 // kept line by line pass one string per line without line ends) and links it. A failure is

@@ -1,0 +1,46 @@
+#include "scene/fog.h"
+
+#include "scene/material.h"
+
+namespace zf {
+
+Fog::Fog()
+{
+    fogMode_ = addParameter<IntOperator>("fogMode");
+    fogColor_ = addParameter<ColorOperator>("fogColor");
+    fogDensity_ = addParameter<FloatOperator>("fogDensity");
+    fogStart_ = addParameter<FloatOperator>("fogStart");
+    fogEnd_ = addParameter<FloatOperator>("fogEnd");
+}
+
+void Fog::apply()
+{
+    glEnable(GL_FOG);
+    glHint(GL_FOG_HINT, GL_DONT_CARE);
+    glFogi(GL_FOG_MODE, fogMode_->getValue());
+    float color[4];
+    colorToFloats(*fogColor_, color);
+    glFogfv(GL_FOG_COLOR, color);
+    glFogf(GL_FOG_DENSITY, fogDensity_->getValue());
+    glFogf(GL_FOG_START, fogStart_->getValue());
+    glFogf(GL_FOG_END, fogEnd_->getValue());
+}
+
+void Fog::render(SceneRenderContext& context)
+{
+    if (inputs.empty())
+        return;
+    bool pushed = false;
+    if (context.pass == ScenePass::drawPass) {
+        pushed = context.stacks.pushAttributes(fogAttributes);
+        if (pushed)
+            apply();
+        else
+            reportStackFull("attribute");
+    }
+    renderChildren(context);
+    if (pushed)
+        context.stacks.popAttributes();
+}
+
+} // namespace zf

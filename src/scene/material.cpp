@@ -1,0 +1,54 @@
+#include "scene/material.h"
+
+namespace zf {
+
+void colorToFloats(ColorOperator& color, float out[4])
+{
+    const auto c = color.getColor();
+    for (int i = 0; i < 4; ++i)
+        out[i] = c[static_cast<std::size_t>(i)] / 255.0f;
+}
+
+Material::Material()
+{
+    ambient_ = addParameter<ColorOperator>("ambient");
+    diffuse_ = addParameter<ColorOperator>("diffuse");
+    specular_ = addParameter<ColorOperator>("specular");
+    emission_ = addParameter<ColorOperator>("emission");
+    shininess_ = addParameter<FloatOperator>("shininess");
+    colorMaterial_ = addParameter<IntOperator>("colorMaterial");
+    srcColorFactor_ = addParameter<IntOperator>("srcColorFactor");
+    srcAlphaFactor_ = addParameter<IntOperator>("srcAlphaFactor");
+    dstColorFactor_ = addParameter<IntOperator>("dstColorFactor");
+    dstAlphaFactor_ = addParameter<IntOperator>("dstAlphaFactor");
+    blendEnabled_ = addParameter<IntOperator>("blendEnabled");
+}
+
+void Material::apply()
+{
+    float c[4];
+    const GLenum colours[] = {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_EMISSION};
+    ColorOperator* values[] = {ambient_, diffuse_, specular_, emission_};
+    for (int i = 0; i < 4; ++i) {
+        colorToFloats(*values[i], c);
+        glMaterialfv(GL_FRONT, colours[i], c);
+    }
+    glMaterialf(GL_FRONT, GL_SHININESS, shininess_->getValue());
+    if (colorMaterial_->getValue() != 0) {
+        glColorMaterial(GL_FRONT, GL_DIFFUSE);
+        glEnable(GL_COLOR_MATERIAL);
+    }
+    if (blendEnabled_->getValue() != 0) {
+        // GL takes source colour, destination colour, source alpha, destination alpha.
+        glBlendFuncSeparate(static_cast<GLenum>(srcColorFactor_->getValue()), static_cast<GLenum>(dstColorFactor_->getValue()),
+                            static_cast<GLenum>(srcAlphaFactor_->getValue()), static_cast<GLenum>(dstAlphaFactor_->getValue()));
+        glEnable(GL_BLEND);
+    }
+}
+
+void Material::render(SceneRenderContext& context)
+{
+    renderEachChildInState(context, [this] { apply(); });
+}
+
+} // namespace zf

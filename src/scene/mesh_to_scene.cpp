@@ -1,0 +1,124 @@
+#include "scene/mesh_to_scene.h"
+
+#include <cstddef>
+
+#include "mesh/mesh_operator.h"
+
+namespace zf {
+
+namespace {
+
+constexpr GLsizei stride = sizeof(MeshVertex);
+
+const char* at(const MeshVertex* first, std::size_t offset) { return reinterpret_cast<const char*>(first) + offset; }
+
+void drawVertexRange(const SceneRenderContext& context, const MeshVertex* first, std::size_t count, GLenum mode)
+{
+    if (count == 0)
+        return;
+    glVertexPointer(3, GL_FLOAT, stride, at(first, offsetof(MeshVertex, position)));
+    glNormalPointer(GL_FLOAT, stride, at(first, offsetof(MeshVertex, normal)));
+    glColorPointer(4, GL_UNSIGNED_BYTE, stride, at(first, offsetof(MeshVertex, color)));
+    for (std::size_t unit = 0; unit < context.textureUnits.size(); ++unit) {
+        const TextureUnitState& state = context.textureUnits[unit];
+        if (!state.enabled)
+            continue;
+        glClientActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        const std::size_t uv = state.uvSet <= 0 ? offsetof(MeshVertex, uv0) : offsetof(MeshVertex, uv1);
+        glTexCoordPointer(2, GL_FLOAT, stride, at(first, uv));
+    }
+    if (context.useTangentSpace) {
+        const Vector3& s = context.accumulatedScale;
+        glUniform3f(context.scaleUniform, s.x, s.y, s.z);
+        // A program without the attribute reports -1: such arrays are left alone.
+        if (context.tangentAttribute >= 0) {
+            glVertexAttribPointer(static_cast<GLuint>(context.tangentAttribute), 3, GL_FLOAT, GL_FALSE, stride,
+                                  at(first, offsetof(MeshVertex, tangent)));
+            glEnableVertexAttribArray(static_cast<GLuint>(context.tangentAttribute));
+        }
+        if (context.binormalAttribute >= 0) {
+            glVertexAttribPointer(static_cast<GLuint>(context.binormalAttribute), 3, GL_FLOAT, GL_FALSE, stride,
+                                  at(first, offsetof(MeshVertex, binormal)));
+            glEnableVertexAttribArray(static_cast<GLuint>(context.binormalAttribute));
+        }
+    }
+    glDrawArrays(mode, 0, static_cast<GLsizei>(count));
+    if (context.useTangentSpace) {
+        if (context.tangentAttribute >= 0)
+            glDisableVertexAttribArray(static_cast<GLuint>(context.tangentAttribute));
+        if (context.binormalAttribute >= 0)
+            glDisableVertexAttribArray(static_cast<GLuint>(context.binormalAttribute));
+    }
+    for (std::size_t unit = 0; unit < context.textureUnits.size(); ++unit) {
+        if (!context.textureUnits[unit].enabled)
+            continue;
+        glClientActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+}
+
+} // namespace
+
+void drawMesh(const Mesh& mesh, const SceneRenderContext& context)
+{
+    GLint activeUnit = GL_TEXTURE0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    const MeshVertex* v = mesh.vertices.data();
+    const std::size_t points = static_cast<std::size_t>(mesh.pointCount);
+    const std::size_t lines = 2 * static_cast<std::size_t>(mesh.lineCount);
+    const std::size_t triangles = 3 * static_cast<std::size_t>(mesh.triangleCount);
+    const std::size_t quads = 4 * static_cast<std::size_t>(mesh.quadCount);
+    // A record whose counts ask for more vertices than it holds draws nothing.
+    if (points + lines + triangles + quads <= mesh.vertices.size()) {
+        drawVertexRange(context, v, points, GL_POINTS);
+        drawVertexRange(context, v + points, lines, GL_LINES);
+        drawVertexRange(context, v + points + lines, triangles, GL_TRIANGLES);
+        drawVertexRange(context, v + points + lines + triangles, quads, GL_QUADS);
+    }
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glActiveTexture(static_cast<GLenum>(activeUnit));
+}
+
+void makeModelviewBillboard()
+{
+    GLint mode = GL_MODELVIEW;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    Matrix4 m;
+    glGetFloatv(GL_MODELVIEW_MATRIX, m.m);
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row)
+            m.m[4 * column + row] = column == row ? 1.0f : 0.0f;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(m.m);
+    glMatrixMode(static_cast<GLenum>(mode));
+}
+
+MeshToScene::MeshToScene() { billboard_ = addParameter<IntOperator>("billboard"); }
+
+void MeshToScene::execute()
+{
+    if (inputs.size() == 1 && inputs[0]->isDirty())
+        inputs[0]->execute();
+    clearDirty();
+}
+
+void MeshToScene::render(SceneRenderContext& context)
+{
+    if (inputs.size() != 1 || context.pass == ScenePass::lightPass)
+        return;
+    execute();
+    MeshOperator* mesh = asMeshOperator(inputs[0]);
+    if (!mesh)
+        return;
+    if (billboard_->getValue() == 1)
+        makeModelviewBillboard();
+    drawMesh(mesh->mesh(), context);
+}
+
+} // namespace zf

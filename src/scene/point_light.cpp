@@ -1,0 +1,66 @@
+#include "scene/point_light.h"
+
+namespace zf {
+
+GLenum firstFreeLight()
+{
+    for (int i = 0; i < maxSceneLights; ++i) {
+        const GLenum light = static_cast<GLenum>(GL_LIGHT0 + i);
+        if (!glIsEnabled(light))
+            return light;
+    }
+    return 0;
+}
+
+void lightColor(const std::array<std::uint8_t, 4>& color, float intensity, float out[4])
+{
+    for (int i = 0; i < 3; ++i)
+        out[i] = static_cast<float>(color[static_cast<std::size_t>(i)] / 255.0 * intensity);
+    out[3] = static_cast<float>(color[3] / 255.0);
+}
+
+PointLight::PointLight()
+{
+    ambientColor_ = addParameter<ColorOperator>("ambientColor");
+    diffuseColor_ = addParameter<ColorOperator>("diffuseColor");
+    specularColor_ = addParameter<ColorOperator>("specularColor");
+    intensity_ = addParameter<Vector3FloatOperator>("intensity");
+    attenuation_ = addParameter<Vector3FloatOperator>("attenuation");
+    lightOn_ = addParameter<IntOperator>("lightOn");
+}
+
+void PointLight::enableLight()
+{
+    if (lightOn_->getValue() == 0)
+        return;
+    const GLenum light = firstFreeLight();
+    if (light == 0)
+        return; // all eight are taken
+    const float origin[4] = {0, 0, 0, 1};
+    glLightfv(light, GL_POSITION, origin);
+    const Vector3 intensity = intensity_->get();
+    float c[4];
+    lightColor(ambientColor_->getColor(), intensity.x, c);
+    glLightfv(light, GL_AMBIENT, c);
+    lightColor(diffuseColor_->getColor(), intensity.y, c);
+    glLightfv(light, GL_DIFFUSE, c);
+    lightColor(specularColor_->getColor(), intensity.z, c);
+    glLightfv(light, GL_SPECULAR, c);
+    const Vector3 attenuation = attenuation_->get();
+    glLightf(light, GL_CONSTANT_ATTENUATION, attenuation.x);
+    glLightf(light, GL_LINEAR_ATTENUATION, attenuation.y);
+    glLightf(light, GL_QUADRATIC_ATTENUATION, attenuation.z);
+    glEnable(GL_LIGHTING);
+    glEnable(light);
+}
+
+void PointLight::render(SceneRenderContext& context)
+{
+    if (context.pass == ScenePass::lightPass) {
+        enableLight();
+        ++context.lightCount;
+    }
+    renderChildren(context);
+}
+
+} // namespace zf

@@ -1,0 +1,70 @@
+#include "scene/scene_transform_uv.h"
+
+namespace zf {
+
+SceneTransformUV::SceneTransformUV()
+{
+    textureUnit_ = addParameter<IntOperator>("textureUnit");
+    uvTranslation_ = addParameter<Vector3FloatOperator>("uvTranslation");
+    uvRotation_ = addParameter<Vector3FloatOperator>("uvRotation");
+    uvScale_ = addParameter<Vector3FloatOperator>("uvScale");
+}
+
+void SceneTransformUV::execute()
+{
+    clearDirty();
+    if (inputs.size() != 1)
+        return;
+    if (inputs[0]->isDirty())
+        inputs[0]->execute();
+    cachedUnit_ = textureUnit_->getValue();
+    uvMatrix_ = compose(uvTranslation_->get(), uvRotation_->get(), uvScale_->get());
+}
+
+std::vector<int> SceneTransformUV::units() const
+{
+    if (cachedUnit_ < 0)
+        return {0, 1};
+    GLint coordinateUnits = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_COORDS, &coordinateUnits);
+    if (cachedUnit_ >= coordinateUnits)
+        return {};
+    return {cachedUnit_};
+}
+
+void SceneTransformUV::render(SceneRenderContext& context)
+{
+    if (inputs.size() != 1)
+        return;
+    SceneOperator* child = childAt(0);
+    GLint savedMode = GL_MODELVIEW, savedUnit = GL_TEXTURE0;
+    glGetIntegerv(GL_MATRIX_MODE, &savedMode);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &savedUnit);
+
+    glMatrixMode(GL_TEXTURE);
+    std::vector<int> pushed;
+    for (int unit : units()) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        if (!context.stacks.pushTexture()) {
+            reportStackFull("texture matrix");
+            continue;
+        }
+        glMultMatrixf(uvMatrix_.m);
+        pushed.push_back(unit);
+    }
+    glActiveTexture(static_cast<GLenum>(savedUnit));
+    glMatrixMode(static_cast<GLenum>(savedMode));
+
+    if (child)
+        child->render(context);
+
+    glMatrixMode(GL_TEXTURE);
+    for (auto unit = pushed.rbegin(); unit != pushed.rend(); ++unit) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + *unit));
+        context.stacks.popTexture();
+    }
+    glActiveTexture(static_cast<GLenum>(savedUnit));
+    glMatrixMode(static_cast<GLenum>(savedMode));
+}
+
+} // namespace zf

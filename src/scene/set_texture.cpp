@@ -1,0 +1,65 @@
+#include "scene/set_texture.h"
+
+#include "render/render_operator.h"
+
+namespace zf {
+
+SetTexture::SetTexture()
+{
+    textureUnit_ = addParameter<IntOperator>("textureUnit");
+    uvSet_ = addParameter<IntOperator>("uvSet");
+    wrapS_ = addParameter<IntOperator>("wrapS");
+    wrapT_ = addParameter<IntOperator>("wrapT");
+}
+
+void SetTexture::execute()
+{
+    clearDirty();
+    if (inputs.size() != 2)
+        return;
+    for (Operator* in : inputs)
+        if (in->isDirty())
+            in->execute();
+}
+
+void SetTexture::render(SceneRenderContext& context)
+{
+    if (inputs.size() != 2)
+        return;
+    if (isDirty())
+        execute();
+    RenderOperator* source = input<RenderOperator>(1);
+    const GLuint texture = source ? source->getTexture() : 0;
+    const int unit = textureUnit_->getValue();
+    // Only units 0 and 1 have an entry in the context for the mesh to feed.
+    const bool validUnit = unit >= 0 && unit < trackedTextureUnits;
+    if (context.pass != ScenePass::drawPass || texture == 0 || !validUnit) {
+        renderChild(0, context);
+        return;
+    }
+    if (!context.stacks.pushAttributes(GL_TEXTURE_BIT)) {
+        reportStackFull("attribute");
+        renderChild(0, context);
+        return;
+    }
+    GLint savedUnit = GL_TEXTURE0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &savedUnit);
+    const GLenum glUnit = static_cast<GLenum>(GL_TEXTURE0 + unit);
+    glActiveTexture(glUnit);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapS_->getValue());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT_->getValue());
+
+    const auto savedUnits = context.textureUnits;
+    context.textureUnits[static_cast<std::size_t>(unit)] = {true, uvSet_->getValue()};
+    renderChild(0, context);
+    context.textureUnits = savedUnits;
+
+    glActiveTexture(glUnit);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(static_cast<GLenum>(savedUnit));
+    context.stacks.popAttributes();
+}
+
+} // namespace zf

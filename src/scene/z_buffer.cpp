@@ -1,0 +1,61 @@
+#include "scene/z_buffer.h"
+
+namespace zf {
+
+ZBuffer::ZBuffer()
+{
+    depthMode_ = addParameter<IntOperator>("depthMode");
+    depthFunc_ = addParameter<IntOperator>("depthFunc");
+}
+
+void ZBuffer::execute()
+{
+    if (!isDirty())
+        return;
+    clearDirty();
+    if (inputs.size() == 1 && inputs[0]->isDirty())
+        inputs[0]->execute();
+}
+
+// 0: test and write; 1: test without writing; 2: no test (writes as they were); others: only
+// the comparison.
+void ZBuffer::apply()
+{
+    switch (depthMode_->getValue()) {
+    case 0:
+        glDepthMask(GL_TRUE);
+        glEnable(GL_DEPTH_TEST);
+        break;
+    case 1:
+        glDepthMask(GL_FALSE);
+        glEnable(GL_DEPTH_TEST);
+        break;
+    case 2: glDisable(GL_DEPTH_TEST); break;
+    default: break;
+    }
+    glDepthFunc(static_cast<GLenum>(depthFunc_->getValue()));
+}
+
+void ZBuffer::render(SceneRenderContext& context)
+{
+    execute();
+    if (inputs.size() != 1)
+        return;
+    SceneOperator* child = childAt(0);
+    if (!child)
+        return;
+    if (context.pass != ScenePass::drawPass) {
+        child->render(context);
+        return;
+    }
+    if (!context.stacks.pushAttributes(allAttributeGroups)) {
+        reportStackFull("attribute");
+        child->render(context);
+        return;
+    }
+    apply();
+    child->render(context);
+    context.stacks.popAttributes();
+}
+
+} // namespace zf
