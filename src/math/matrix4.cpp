@@ -134,6 +134,40 @@ void rigidInverseInPlace(Matrix4& m)
     }
 }
 
+bool invert(const Matrix4& m, Matrix4& out)
+{
+    // Rows of [m | I], reduced to [I | inverse] with partial pivoting.
+    double a[4][8];
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column) {
+            a[row][column] = element(m, row, column);
+            a[row][column + 4] = row == column ? 1.0 : 0.0;
+        }
+    for (int column = 0; column < 4; ++column) {
+        int pivot = column;
+        for (int row = column + 1; row < 4; ++row)
+            if (std::fabs(a[row][column]) > std::fabs(a[pivot][column]))
+                pivot = row;
+        if (a[pivot][column] == 0.0 || !std::isfinite(a[pivot][column]))
+            return false;
+        std::swap(a[pivot], a[column]);
+        const double scale = 1.0 / a[column][column];
+        for (double& x : a[column])
+            x *= scale;
+        for (int row = 0; row < 4; ++row) {
+            if (row == column)
+                continue;
+            const double factor = a[row][column];
+            for (int k = 0; k < 8; ++k)
+                a[row][k] -= factor * a[column][k];
+        }
+    }
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            out.m[4 * column + row] = float(a[row][column + 4]);
+    return true;
+}
+
 Matrix4 crossProductMatrix(const Vector3& v)
 {
     return {{0, v.z, -v.y, 0, -v.z, 0, v.x, 0, v.y, -v.x, 0, 0, 0, 0, 0, 1}};

@@ -34,6 +34,11 @@ Matrix4 scaled(const Matrix4& m, float s);
 // Inverse of a rotation plus translation. Only valid for such matrices; the bottom row is kept.
 void rigidInverseInPlace(Matrix4& m);
 
+// The inverse of any invertible matrix, by Gauss-Jordan elimination in double; false (and
+// `out` untouched) when the matrix is singular. For a rotation plus translation it agrees
+// with rigidInverseInPlace.
+bool invert(const Matrix4& m, Matrix4& out);
+
 // The matrix S with S x w = v x w (cross product) for the x, y, z part.
 Matrix4 crossProductMatrix(const Vector3& v);
 

@@ -244,3 +244,33 @@ TEST(Matrix4, ComposeScalesBeforeRotating)
 }
 
 } // namespace
+
+TEST(Matrix4, InvertUndoesAScaledRotatedTranslation)
+{
+    const Matrix4 m = compose({1, -2, 3}, {0.3f, -0.7f, 1.1f}, {2, 0.5f, 3});
+    Matrix4 inverse;
+    ASSERT_TRUE(invert(m, inverse));
+    const Matrix4 product = multiply(m, inverse);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(product.m[i], identity().m[i], 1e-5f) << "element " << i;
+}
+
+TEST(Matrix4, InvertAgreesWithTheRigidInverseForRigidMatrices)
+{
+    Matrix4 rigid = compose({4, 5, -6}, {1.0f, 0.2f, -0.4f}, {1, 1, 1});
+    Matrix4 general;
+    ASSERT_TRUE(invert(rigid, general));
+    rigidInverseInPlace(rigid);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(general.m[i], rigid.m[i], 1e-5f) << "element " << i;
+}
+
+TEST(Matrix4, InvertRefusesASingularMatrixAndLeavesTheResultAlone)
+{
+    Matrix4 flat = identity();
+    flat.m[5] = 0; // y squashed to nothing
+    Matrix4 out = counting();
+    EXPECT_FALSE(invert(flat, out));
+    EXPECT_EQ(out.m[0], 1.0f);
+    EXPECT_EQ(out.m[15], 16.0f);
+}

@@ -1,0 +1,131 @@
+#include "scene/scene_normal_mapper.h"
+
+#include <array>
+#include <string>
+
+#include "render/render_operator.h"
+#include "scene/scene_programs.h"
+
+namespace zf {
+
+namespace {
+
+// The normal mapper's program evaluates at most this many lights.
+constexpr int programLights = 3;
+
+GLuint textureOf(Operator* op)
+{
+    RenderOperator* source = asRenderOperator(op);
+    return source ? source->getTexture() : 0;
+}
+
+} // namespace
+
+Matrix4 shadowBias()
+{
+    return {{0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1}};
+}
+
+Vector2 parallaxUniform(float parallaxScale, int width, int height)
+{
+    const float aspect = width > 0 && height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+    return {parallaxScale, parallaxScale * aspect};
+}
+
+SceneNormalMapper::SceneNormalMapper()
+{
+    parallaxScale_ = addParameter<FloatOperator>("parallaxScale");
+    vertexColorIntensity_ = addParameter<FloatOperator>("vertexColorIntensity");
+}
+
+void SceneNormalMapper::execute()
+{
+    if (!isDirty())
+        return;
+    clearDirty();
+    if (inputs.size() == 3)
+        buildProgram();
+}
+
+void SceneNormalMapper::buildProgram()
+{
+    executeDirtyInputs();
+    if (program_.needsBuild())
+        buildShaderProgram(program_, {{normalMapperVertexProgram}, {normalMapperFragmentProgram}, {}}, "SceneNormalMapper");
+}
+
+void SceneNormalMapper::setUniforms(SceneRenderContext& context)
+{
+    const GLuint p = program_.program;
+    setUniformInt(p, "base", 0);
+    setUniformInt(p, "normalMap", 1);
+    GLint width = 0, height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    const Vector2 parallax = parallaxUniform(parallaxScale_->getValue(), width, height);
+    glUniform2f(glGetUniformLocation(p, "parallaxScale"), parallax.x, parallax.y);
+    setUniformFloat(p, "vertexColorIntensity", vertexColorIntensity_);
+    setUniformInt(p, "numLights", context.lightCount);
+
+    context.scaleUniform = glGetUniformLocation(p, "scale");
+    context.tangentAttribute = glGetAttribLocation(p, "tangent");
+    context.binormalAttribute = glGetAttribLocation(p, "binormal");
+
+    // Shadow inputs: no light casts a shadow here, so these stay identities and zeros, but
+    // each shadow sampler still gets its own unit: samplers of different kinds may not share
+    // unit 0 with "base".
+    std::array<Matrix4, maxSceneLights> projections;
+    projections.fill(identity());
+    std::array<GLint, maxSceneLights> flags{};
+    for (int i = 0; i < programLights; ++i)
+        setUniformInt(p, ("ShadowMap" + std::to_string(i)).c_str(), 2 + i);
+    for (int i = 0; i < context.lightCount && i < programLights; ++i)
+        flags[static_cast<std::size_t>(i)] = context.lights[static_cast<std::size_t>(i)].castsShadow ? 1 : 0;
+    glUniformMatrix4fv(glGetUniformLocation(p, "lightProjTCamera"), maxSceneLights, GL_FALSE, projections[0].m);
+    glUniform1iv(glGetUniformLocation(p, "shadowEnabled"), maxSceneLights, flags.data());
+}
+
+void SceneNormalMapper::render(SceneRenderContext& context)
+{
+    if (inputs.size() != 3)
+        return;
+    if (context.pass == ScenePass::lightPass) {
+        renderChild(0, context);
+        return;
+    }
+    execute();
+    if (!program_.usable())
+        return; // a program that failed to build draws nothing; the build said why
+    if (!context.stacks.pushAttributes(allAttributeGroups)) {
+        reportStackFull("attribute");
+        renderChild(0, context);
+        return;
+    }
+    glUseProgram(program_.program);
+    GLint savedUnit = GL_TEXTURE0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &savedUnit);
+    glEnable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textureOf(inputs[1]));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, textureOf(inputs[2]));
+    setUniforms(context);
+
+    const bool savedTangentSpace = context.useTangentSpace;
+    const auto savedUnits = context.textureUnits;
+    context.useTangentSpace = true;
+    context.textureUnits[0] = {true, 0}; // both textures are sampled with uv0
+    renderChild(0, context);
+    context.useTangentSpace = savedTangentSpace;
+    context.textureUnits = savedUnits;
+
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(static_cast<GLenum>(savedUnit));
+    glUseProgram(0);
+    context.stacks.popAttributes();
+}
+
+} // namespace zf
