@@ -24,6 +24,8 @@ void lightByEmission()
 
 SceneRenderContext renderScene(SceneOperator& root)
 {
+    if (root.isDirty())
+        root.execute();
     SceneRenderContext context;
     if (!context.stacks.pushAttributes(allAttributeGroups)) {
         std::fprintf(stderr, "zentrofalk: GL's attribute stack is full; the scene is not drawn.\n");

@@ -19,7 +19,7 @@ public:
     Vector2i getSize() override;
 };
 
-// The scene render pass on `root`: all attributes pushed; a light walk; without lights the
+// The scene render pass on `root`, brought up to date first: all attributes pushed; a light walk; without lights the
 // scene is lit by its emission with alpha blending; one shadow request per light; the draw
 // walk; attributes popped, which also switches off every light the scene turned on.
 // Returns the context as the draw walk left it.
