@@ -39,6 +39,8 @@ public:
     void execute() override;
     void render(SceneRenderContext& context) override;
 
+    GLuint program() const { return program_.program; }
+
     const std::vector<DustParticle>& particles() const { return particles_; }
 
 private:

@@ -24,6 +24,8 @@ public:
     void execute() override;
     void render(SceneRenderContext& context) override;
 
+    GLuint program() const { return program_.program; }
+
 private:
     void buildProgram();
     // Sets every uniform but "scale" (the meshes set that one) and puts the program's
