@@ -1,6 +1,8 @@
 // End-to-end pictures: what a few scenes draw, checked against what their geometry says.
 
+#include <array>
 #include <cmath>
+#include <string>
 
 #include "scene_fixture.h"
 
@@ -8,6 +10,7 @@ namespace zf {
 namespace {
 
 class ScenePicturesTest : public test::SceneTest {};
+
 
 // A 2 x 2 x 2 cube at the origin seen from (0, 0, 5): its front face at z = 1 projects to
 // x, y in [-1/4, 1/4] of the near plane's extent, which the 45-degree whole angle makes
@@ -35,6 +38,135 @@ TEST_F(ScenePicturesTest, ACubeCoversItsProjectedSquare)
             EXPECT_EQ(test::brightness(test::pixelAt(pixels, size, x, y)), inside ? 3 * 255 : 0)
                 << "pixel (" << x << ", " << y << ")";
         }
+}
+
+// The bounding box of the pixels brighter than `threshold`: left, right, bottom, top.
+std::array<int, 4> brightBox(const std::vector<Rgba8>& pixels, Vector2i size, int threshold = 100)
+{
+    std::array<int, 4> box{size.x, -1, size.y, -1};
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x)
+            if (test::brightness(test::pixelAt(pixels, size, x, y)) > threshold) {
+                box[0] = std::min(box[0], x);
+                box[1] = std::max(box[1], x);
+                box[2] = std::min(box[2], y);
+                box[3] = std::max(box[3], y);
+            }
+    return box;
+}
+
+// A cube 2 long along y bent onto a straight path along x: a straight copy lying along x,
+// of unchanged cross-section. Under a transform that scales by 2 the copy is twice as large
+// (the program undoes the modelview with its true inverse, not the inverse of a rigid motion).
+TEST_F(ScenePicturesTest, AWireAlongAStraightPathIsAStraightCopy)
+{
+    for (const float scale : {1.0f, 2.0f}) {
+        const std::string s = std::to_string(scale);
+        const auto project = load(test::cameraOver("      SceneTransform\n"
+                                                   "        scale = (" + s + ", " + s + ", " + s + ")\n"
+                                                   "        Fog\n"
+                                                   "          fogMode = 9729\n"
+                                                   "          fogStart = 50\n"
+                                                   "          fogEnd = 100\n"
+                                                   "          Material\n"
+                                                   "            emission = #ffffffff\n"
+                                                   "            SetTexture\n"
+                                                   "              wrapS = 10497\n"
+                                                   "              wrapT = 10497\n"
+                                                   "              SceneWireDeform\n"
+                                                   "                mapAxis = (0, 1, 0)\n"
+                                                   "                upAxis = (0, 0, 1)\n"
+                                                   "                uLength = 1\n"
+                                                   "                resolution = 16\n"
+                                                   "                splineValueRange = (-1, 1)\n"
+                                                   "                tangentDelta = 0.01\n"
+                                                   "                scale = 1\n"
+                                                   "                MeshToScene\n"
+                                                   "                  Cube\n"
+                                                   "                    segments = (2, 9, 2)\n"
+                                                   "                    size = (0.5, 2, 0.5)\n"
+                                                   "                SplineLine\n"
+                                                   "                  direction = (1, 0, 0)\n"
+                                                   "              BitmapToRender\n"
+                                                   "                magFilter = 9729\n"
+                                                   "                Rect\n"
+                                                   "                  size = (256, 256)\n"
+                                                   "                  color = #ffffffff\n"));
+        const Vector2i size{64, 64};
+        const std::array<int, 4> box = brightBox(drawScene(*project, size), size);
+        // The face nearest the eye: 2 x 0.5 units times the scale, at depth 5 - 0.25 x scale,
+        // where the half height of the view is half that depth.
+        const double pixelsPerUnit = 32 / ((5 - 0.25 * scale) * 0.5);
+        const double halfLength = scale * pixelsPerUnit, halfThickness = 0.25 * scale * pixelsPerUnit;
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        EXPECT_NEAR(box[0], 32 - halfLength, 1.5);
+        EXPECT_NEAR(box[1], 31 + halfLength, 1.5);
+        EXPECT_NEAR(box[2], 32 - halfThickness, 1.5);
+        EXPECT_NEAR(box[3], 31 + halfThickness, 1.5);
+    }
+}
+
+// A row of white cubes going away from the camera in linear fog: each further copy is darker.
+TEST_F(ScenePicturesTest, FogDarkensFartherCopies)
+{
+    const auto project = load(test::cameraOver("      Fog\n"
+                                               "        fogMode = 9729\n"
+                                               "        fogColor = #000000ff\n"
+                                               "        fogStart = 4\n"
+                                               "        fogEnd = 16\n"
+                                               "        SceneTransform\n"
+                                               "          translation = (-1.5, 0, 0)\n"
+                                               "          scale = (1, 1, 1)\n"
+                                               "          SceneMultiply\n"
+                                               "            instanceCount = 4\n"
+                                               "            stepTranslation = (1, 0, -3)\n"
+                                               "            stepScale = (1, 1, 1)\n"
+                                               "            MeshToScene\n"
+                                               "              Cube\n"
+                                               "                segments = (2, 2, 2)\n"
+                                               "                size = (0.5, 0.5, 0.5)\n"));
+    const Vector2i size{128, 128};
+    const std::vector<Rgba8> pixels = drawScene(*project, size);
+    int previous = 3 * 255 + 1;
+    for (int k = 0; k < 4; ++k) {
+        // Copy k's front face centre: x = -1.5 + k at depth 5 + 3k - 0.25 from the eye.
+        const double depth = 5 + 3 * k - 0.25;
+        const double ndc = (-1.5 + k) / (depth * 0.5);
+        const int x = static_cast<int>(64 + 64 * ndc);
+        const int b = test::brightness(test::pixelAt(pixels, size, x, 64));
+        EXPECT_GT(b, 0) << "copy " << k << " is drawn";
+        EXPECT_LT(b, previous) << "copy " << k << " is darker than the one before";
+        previous = b;
+    }
+}
+
+// A cube turned 45 degrees about y shows two faces; a light off to the right lights the
+// right one.
+TEST_F(ScenePicturesTest, ALitCubeIsBrighterOnTheFaceTurnedToItsLight)
+{
+    const auto project = load(test::cameraOver("      SceneAdd\n"
+                                               "        SceneTransform\n"
+                                               "          translation = (4, 0, 1)\n"
+                                               "          scale = (1, 1, 1)\n"
+                                               "          PointLight\n"
+                                               "            diffuseColor = #ffffffff\n"
+                                               "            intensity = (1, 1, 1)\n"
+                                               "            attenuation = (1, 0, 0)\n"
+                                               "            lightOn = 1\n"
+                                               "        Material\n"
+                                               "          diffuse = #ffffffff\n"
+                                               "          SceneTransform\n"
+                                               "            rotation = (0, 0.7854, 0)\n"
+                                               "            scale = (1, 1, 1)\n"
+                                               "            MeshToScene\n"
+                                               "              Cube\n"
+                                               "                segments = (2, 2, 2)\n"
+                                               "                size = (1.5, 1.5, 1.5)\n"));
+    const Vector2i size{128, 128};
+    const std::vector<Rgba8> pixels = drawScene(*project, size);
+    const int right = test::brightness(test::pixelAt(pixels, size, 64 + 12, 64));
+    const int left = test::brightness(test::pixelAt(pixels, size, 64 - 12, 64));
+    EXPECT_GT(right, left + 60);
 }
 
 } // namespace

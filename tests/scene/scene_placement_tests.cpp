@@ -190,7 +190,7 @@ TEST_F(PlacementTest, PointLightColourPlacementAndNumbering)
     test::setVector(on, "intensity", {0.5f, 1, 1});
     test::setVector(on, "attenuation", {1, 0.5f, 0.25f});
     auto& moved = t.add<SceneTransform>({&on});
-    test::setVector(moved, "translation", {0, 5, 0});
+    test::setVector(moved, "translation", {4, 5, 1});
     test::setVector(moved, "scale", {1, 1, 1});
     auto& group = t.add<SceneAdd>({&off, &moved});
     Camera& camera = makeCamera(t, probe, {0, 0, 5}, {0, 0, 0});
@@ -215,10 +215,10 @@ TEST_F(PlacementTest, PointLightColourPlacementAndNumbering)
     EXPECT_FLOAT_EQ(ambient[2], 0.0f);
     EXPECT_FLOAT_EQ(ambient[3], 1.0f);
     EXPECT_EQ(linear, 0.5f);
-    // World point (0, 5, 0) seen from (0, 0, 5) looking at the origin.
-    EXPECT_NEAR(position[0], 0, 1e-5);
+    // World point (4, 5, 1) seen from (0, 0, 5) looking at the origin.
+    EXPECT_NEAR(position[0], 4, 1e-5);
     EXPECT_NEAR(position[1], 5, 1e-5);
-    EXPECT_NEAR(position[2], -5, 1e-5);
+    EXPECT_NEAR(position[2], -4, 1e-5);
     EXPECT_EQ(position[3], 1.0f);
     EXPECT_EQ(probe.passes, (std::vector<ScenePass>{ScenePass::lightPass, ScenePass::drawPass}))
         << "a light's children are walked in every pass";
