@@ -140,9 +140,10 @@ TEST_F(ScenePicturesTest, FogDarkensFartherCopies)
     }
 }
 
-// A cube turned 45 degrees about y shows two faces; a light off to the right lights the
-// right one.
-TEST_F(ScenePicturesTest, ALitCubeIsBrighterOnTheFaceTurnedToItsLight)
+// A lit torus facing the camera, its light off to the right: of the two outer rims, the one
+// whose normals face the light is bright and the other is dark. (With a negative ring sweep
+// the torus's normals point out of the tube.)
+TEST_F(ScenePicturesTest, ALitTorusIsBrighterOnTheSideFacingItsLight)
 {
     const auto project = load(test::cameraOver("      SceneAdd\n"
                                                "        SceneTransform\n"
@@ -155,18 +156,22 @@ TEST_F(ScenePicturesTest, ALitCubeIsBrighterOnTheFaceTurnedToItsLight)
                                                "            lightOn = 1\n"
                                                "        Material\n"
                                                "          diffuse = #ffffffff\n"
-                                               "          SceneTransform\n"
-                                               "            rotation = (0, 0.7854, 0)\n"
-                                               "            scale = (1, 1, 1)\n"
-                                               "            MeshToScene\n"
-                                               "              Cube\n"
-                                               "                segments = (2, 2, 2)\n"
-                                               "                size = (1.5, 1.5, 1.5)\n"));
+                                               "          MeshToScene\n"
+                                               "            MeshSmoothNormals\n"
+                                               "              smoothAngle = 90\n"
+                                               "              Torus\n"
+                                               "                segments = (48, 24)\n"
+                                               "                radii = (1.5, 0.5)\n"
+                                               "                sweep = (-360, 360)\n"));
     const Vector2i size{128, 128};
     const std::vector<Rgba8> pixels = drawScene(*project, size);
-    const int right = test::brightness(test::pixelAt(pixels, size, 64 + 12, 64));
-    const int left = test::brightness(test::pixelAt(pixels, size, 64 - 12, 64));
-    EXPECT_GT(right, left + 60);
+    // The outer rims at x = +-1.9, near depth 5: 1.9 / 2.5 of the half width from the centre.
+    const int right = test::brightness(test::pixelAt(pixels, size, 64 + 48, 64));
+    const int left = test::brightness(test::pixelAt(pixels, size, 64 - 49, 64));
+    EXPECT_GT(right, 300);
+    EXPECT_LT(left, 60);
+    // The inner rim on the left faces the light too.
+    EXPECT_GT(test::brightness(test::pixelAt(pixels, size, 64 - 27, 64)), 300);
 }
 
 } // namespace
