@@ -1,5 +1,6 @@
 // End-to-end pictures: what a few scenes draw, checked against what their geometry says.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -10,6 +11,7 @@ namespace zf {
 namespace {
 
 class ScenePicturesTest : public test::SceneTest {};
+
 
 
 // A 2 x 2 x 2 cube at the origin seen from (0, 0, 5): its front face at z = 1 projects to
@@ -172,6 +174,93 @@ TEST_F(ScenePicturesTest, ALitTorusIsBrighterOnTheSideFacingItsLight)
     EXPECT_LT(left, 60);
     // The inner rim on the left faces the light too.
     EXPECT_GT(test::brightness(test::pixelAt(pixels, size, 64 - 27, 64)), 300);
+}
+
+// A plane facing the camera under a light at the eye (a light sits at the origin of its place
+// in the tree, so it is moved there), drawn by the normal mapper: a flat
+// normal map gives an even picture, a bumpy one a varied picture. Without a Fog node the
+// program's linear fog uses GL's defaults (end 1), so a plane 5 units away is all black.
+TEST_F(ScenePicturesTest, NormalMappingShowsTheBumpsAndNeedsFogSetUp)
+{
+    struct Case {
+        const char* what;
+        const char* normalMap;
+        bool fog;
+        double minSpread, maxSpread;
+        bool black;
+    };
+    const char* const flat = "              Rect\n"
+                             "                size = (256, 256)\n"
+                             "                color = #8080ffff\n";
+    const char* const bumpy = "              NormalMap\n"
+                              "                strength = 60\n"
+                              "                PerlinNoise\n"
+                              "                  persistence = 150\n"
+                              "                  octaves = 5\n"
+                              "                  seed = 3\n"
+                              "                  highColor = #ffffffff\n";
+    const Case cases[] = {
+        {"flat map", flat, true, 0, 3, false},
+        {"bumpy map", bumpy, true, 8, 1000, false},
+        {"bumpy map without fog", bumpy, false, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        std::string scene = "    Camera\n"
+                            "      eye = (0, 0, -5)\n"
+                            "      fieldOfView = 45\n"
+                            "      zoom = (1, 1)\n"
+                            "      aspect = 1\n"
+                            "      clearMask = 3\n"
+                            "      nearPlane = 1\n"
+                            "      farPlane = 100\n"
+                            "      SceneAdd\n"
+                            "        SceneTransform\n"
+                            "          translation = (0, 0, -5)\n"
+                            "          scale = (1, 1, 1)\n"
+                            "          PointLight\n"
+                            "            diffuseColor = #ffffffff\n"
+                            "            intensity = (1, 1, 1)\n"
+                            "            attenuation = (1, 0, 0)\n"
+                            "            lightOn = 1\n";
+        scene += c.fog ? "        Fog\n          fogMode = 9729\n          fogStart = 50\n          fogEnd = 100\n"
+                       : "        SceneAdd\n";
+        scene += "          SceneNormalMapper\n"
+                 "            MeshToScene\n"
+                 "              MeshCalcTBNSpace\n"
+                 "                Plane\n"
+                 "                  segments = (2, 2)\n"
+                 "                  size = (3, 3)\n"
+                 "            BitmapToRender\n"
+                 "              magFilter = 9729\n"
+                 "              Rect\n"
+                 "                size = (256, 256)\n"
+                 "                color = #ffffffff\n"
+                 "            BitmapToRender\n"
+                 "              magFilter = 9729\n";
+        scene += c.normalMap;
+        const auto project = load("  view: SceneToRender\n" + scene);
+        const Vector2i size{64, 64};
+        const std::vector<Rgba8> pixels = drawScene(*project, size);
+        // The plane covers the middle third of the frame and more: sample the middle 16 x 16.
+        double sum = 0, sumSquares = 0;
+        int brightest = 0;
+        for (int y = 24; y < 40; ++y)
+            for (int x = 24; x < 40; ++x) {
+                const int b = test::brightness(test::pixelAt(pixels, size, x, y));
+                sum += b;
+                sumSquares += double(b) * b;
+                brightest = std::max(brightest, b);
+            }
+        const double mean = sum / 256, spread = std::sqrt(std::max(0.0, sumSquares / 256 - mean * mean));
+        SCOPED_TRACE(c.what);
+        if (c.black) {
+            EXPECT_EQ(brightest, 0);
+            continue;
+        }
+        EXPECT_GT(mean, 100) << "the plane is lit";
+        EXPECT_GE(spread, c.minSpread);
+        EXPECT_LE(spread, c.maxSpread);
+    }
 }
 
 } // namespace
