@@ -129,6 +129,19 @@ TEST_F(ZfprojTest, CheckReportsEveryProblemWithFileAndPlace)
     EXPECT_NE(warned.err.find(": warning: the length field at byte 0 says"), std::string::npos) << warned.err;
 }
 
+// Scene warnings name the node by its label, class and line.
+TEST_F(ZfprojTest, CheckWarnsAboutScenesThatWillDrawWrongly)
+{
+    write("lamp.zfp", test::projectSource("  view: SceneToRender\n"
+                                          "    lamp: PointLight\n"
+                                          "      lightOn = 1\n"));
+    const Result lamp = run({"check", path("lamp.zfp")});
+    EXPECT_EQ(lamp.status, 0) << lamp.err;
+    EXPECT_NE(lamp.err.find(path("lamp.zfp") + ": warning: line 3: 'lamp' (PointLight) attenuation is (0, 0, 0)"),
+              std::string::npos)
+        << lamp.err;
+}
+
 TEST_F(ZfprojTest, StatsCountsWhatTheProjectHolds)
 {
     const Result stats = run({"stats", path("ramp.zfp")});

@@ -1,10 +1,40 @@
 // check: every problem of a project that can be found without running it.
 
 #include "graph/blob_reader.h"
+#include "project/demo_settings.h"
+#include "project/project_loader.h"
 #include "project/text_format/project_compiler.h"
+#include "scene/scene_checks.h"
 #include "verbs.h"
 
 namespace zf::zfproj {
+
+namespace {
+
+// Warnings about the scenes, each naming its node by the author's label (or its item
+// number) and class, and its line in a source.
+std::vector<std::string> sceneWarnings(const OpenedProject& opened)
+{
+    ProjectLoader loader(opened.blob, DemoSettings{});
+    loader.read();
+    const ItemTable& items = loader.project().items;
+    const std::vector<const doc::Node*> nodes = doc::itemTable(opened.document.graph);
+    std::vector<std::string> out;
+    for (const SceneWarning& w : checkScenes(items)) {
+        std::size_t index = 0;
+        while (index < items.size() && items[index] != w.node)
+            ++index;
+        const doc::Node* node = index < nodes.size() ? nodes[index] : nullptr;
+        std::string where = node && !node->label.empty() ? "'" + node->label + "'" : "#" + std::to_string(index);
+        where += std::string(" (") + findType(w.node->getTypeId())->name + ")";
+        if (node && node->pos.line > 0)
+            where = "line " + std::to_string(node->pos.line) + ": " + where;
+        out.push_back(where + " " + w.message);
+    }
+    return out;
+}
+
+} // namespace
 
 int runCheck(const Arguments& args, Io& io)
 {
@@ -23,6 +53,8 @@ int runCheck(const Arguments& args, Io& io)
         io.err << path << ": " << e.what() << "\n";
         return 1;
     }
+    for (const std::string& warning : sceneWarnings(openProject(path)))
+        warnings.push_back(warning);
     for (const std::string& warning : warnings)
         io.err << path << ": warning: " << warning << "\n";
     io.out << path << ": ok\n";
