@@ -187,4 +187,21 @@ Matrix4 compose(const Vector3& translation, const Vector3& angles, const Vector3
     return multiply(placed, scaling);
 }
 
+Matrix4 transformAboutPivot(const Vector3& translation, const Vector3& rotation, const Vector3& scale,
+                            const Vector3& pivot)
+{
+    const Matrix4 toPivot = translationMatrix(pivot);
+    Matrix4 fromPivot = toPivot;
+    rigidInverseInPlace(fromPivot);
+    // The inner T(-pivot) T(pivot) cancels in exact arithmetic but takes part in the rounding.
+    Matrix4 m = multiply(translationMatrix(translation), toPivot);
+    m = multiply(m, rotationFromEuler(rotation));
+    m = multiply(m, fromPivot);
+    m = multiply(m, toPivot);
+    Matrix4 scaling = identity();
+    setScaleDiagonal(scaling, scale);
+    m = multiply(m, scaling);
+    return multiply(m, fromPivot);
+}
+
 } // namespace zf

@@ -48,4 +48,10 @@ Matrix4 rotationFromEuler(const Vector3& angles);
 // Translation x Euler rotation x scale: a point is scaled first and translated last.
 Matrix4 compose(const Vector3& translation, const Vector3& angles, const Vector3& scale);
 
+// T(translation) T(pivot) R(rotation) T(-pivot) T(pivot) S(scale) T(-pivot), multiplied left
+// to right with every product rounded to float: a point is scaled about the pivot, rotated
+// about it, then translated.
+Matrix4 transformAboutPivot(const Vector3& translation, const Vector3& rotation, const Vector3& scale,
+                            const Vector3& pivot);
+
 } // namespace zf

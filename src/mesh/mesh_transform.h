@@ -23,10 +23,4 @@ private:
     Vector3FloatOperator* pivot_;
 };
 
-// T(translation) T(pivot) R(rotation) T(-pivot) T(pivot) S(scale) T(-pivot), multiplied left
-// to right with every product rounded to float: a point is scaled about the pivot, rotated
-// about it, then translated.
-Matrix4 transformAboutPivot(const Vector3& translation, const Vector3& rotation, const Vector3& scale,
-                            const Vector3& pivot);
-
 } // namespace zf

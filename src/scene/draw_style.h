@@ -22,11 +22,6 @@ class DrawStyle : public SceneOperator {
 public:
     DrawStyle();
     int getTypeId() const override { return int(TypeId::DrawStyle); }
-    void execute() override
-    {
-        clearDirty();
-        executeDirtyInputs();
-    }
     void render(SceneRenderContext& context) override;
 
 private:

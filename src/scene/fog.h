@@ -15,11 +15,6 @@ class Fog : public SceneOperator {
 public:
     Fog();
     int getTypeId() const override { return int(TypeId::Fog); }
-    void execute() override
-    {
-        clearDirty();
-        executeDirtyInputs();
-    }
     void render(SceneRenderContext& context) override;
 
 private:

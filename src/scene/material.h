@@ -11,11 +11,6 @@ class Material : public SceneOperator {
 public:
     Material();
     int getTypeId() const override { return int(TypeId::Material); }
-    void execute() override
-    {
-        clearDirty();
-        executeDirtyInputs();
-    }
     void render(SceneRenderContext& context) override;
 
 private:

@@ -13,11 +13,6 @@ class PointLight : public SceneOperator {
 public:
     PointLight();
     int getTypeId() const override { return int(TypeId::PointLight); }
-    void execute() override
-    {
-        clearDirty();
-        executeDirtyInputs();
-    }
     void render(SceneRenderContext& context) override;
 
 private:

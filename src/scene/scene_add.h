@@ -8,11 +8,6 @@ namespace zf {
 class SceneAdd : public SceneOperator {
 public:
     int getTypeId() const override { return int(TypeId::SceneAdd); }
-    void execute() override
-    {
-        clearDirty();
-        executeDirtyInputs();
-    }
     void render(SceneRenderContext& context) override { renderChildren(context); }
 };
 

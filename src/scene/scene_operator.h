@@ -16,6 +16,13 @@ namespace zf {
 
 class SceneOperator : public Operator {
 public:
+    // Brings the inputs up to date. The grouping nodes (SceneAdd, Material, DrawStyle, Fog,
+    // PointLight) do no more than this; the others override it.
+    void execute() override
+    {
+        clearDirty();
+        executeDirtyInputs();
+    }
     // One walk of the tree; what a node does depends on the context's pass.
     virtual void render(SceneRenderContext& context) = 0;
     // Asks for the shadow map of light `light`. No node switches a shadow on, so this ends at

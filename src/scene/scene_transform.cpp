@@ -2,39 +2,6 @@
 
 namespace zf {
 
-namespace {
-
-Matrix4 translation(const Vector3& v)
-{
-    Matrix4 m = identity();
-    m.m[12] = v.x;
-    m.m[13] = v.y;
-    m.m[14] = v.z;
-    return m;
-}
-
-Matrix4 scaling(const Vector3& v)
-{
-    Matrix4 m = identity();
-    setScaleDiagonal(m, v);
-    return m;
-}
-
-} // namespace
-
-Matrix4 pivotTransform(const Vector3& move, const Vector3& rotation, const Vector3& scale, const Vector3& pivot)
-{
-    Matrix4 toPivot = translation(pivot);
-    Matrix4 fromPivot = toPivot;
-    rigidInverseInPlace(fromPivot);
-    Matrix4 m = multiply(translation(move), toPivot);
-    m = multiply(m, rotationFromEuler(rotation));
-    m = multiply(m, fromPivot);
-    m = multiply(m, toPivot);
-    m = multiply(m, scaling(scale));
-    return multiply(m, fromPivot);
-}
-
 SceneTransform::SceneTransform()
 {
     translation_ = addParameter<Vector3FloatOperator>("translation");
@@ -50,7 +17,7 @@ void SceneTransform::execute()
         return;
     if (inputs[0]->isDirty())
         inputs[0]->execute();
-    transformMatrix_ = pivotTransform(translation_->get(), rotation_->get(), scale_->get(), pivot_->get());
+    transformMatrix_ = transformAboutPivot(translation_->get(), rotation_->get(), scale_->get(), pivot_->get());
 }
 
 void SceneTransform::render(SceneRenderContext& context)

@@ -8,9 +8,6 @@
 
 namespace zf {
 
-// T(translation) T(pivot) R(rotation) T(-pivot) T(pivot) S(scale) T(-pivot).
-Matrix4 pivotTransform(const Vector3& translation, const Vector3& rotation, const Vector3& scale, const Vector3& pivot);
-
 class SceneTransform : public SceneOperator {
 public:
     SceneTransform();

@@ -119,12 +119,12 @@ TEST_F(PlacementTest, CameraClearsByItsMask)
 
 TEST(SceneTransformMatrix, RotatesAndScalesAboutThePivot)
 {
-    const Matrix4 m = pivotTransform({0, 0, 0}, {0, 0, 1.5707963f}, {1, 1, 1}, {1, 0, 0});
+    const Matrix4 m = transformAboutPivot({0, 0, 0}, {0, 0, 1.5707963f}, {1, 1, 1}, {1, 0, 0});
     const Vector3 p = transformPoint(m, {2, 0, 0});
     EXPECT_NEAR(p.x, 1, 1e-6);
     EXPECT_NEAR(p.y, 1, 1e-6);
     EXPECT_NEAR(p.z, 0, 1e-6);
-    const Matrix4 s = pivotTransform({5, 0, 0}, {0, 0, 0}, {2, 2, 2}, {1, 0, 0});
+    const Matrix4 s = transformAboutPivot({5, 0, 0}, {0, 0, 0}, {2, 2, 2}, {1, 0, 0});
     const Vector3 q = transformPoint(s, {2, 0, 0});
     EXPECT_NEAR(q.x, 8, 1e-6) << "scaled about the pivot to 3, then moved by 5";
 }
