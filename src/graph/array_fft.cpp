@@ -91,10 +91,25 @@ void fftInPlace(std::vector<float>& data)
 
 } // namespace
 
-void ArrayFFT::fitWindow(std::size_t n)
+void windowedMagnitudes(const std::vector<float>& x, std::vector<float>& window, std::vector<float>& work,
+                        std::vector<float>& magnitudes)
 {
-    if (window_.size() != n)
-        fillHannWindow(window_, n);
+    const std::size_t n = x.size();
+    if (window.size() != n)
+        fillHannWindow(window, n);
+    work.resize(2 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        work[2 * i] = window[i] * x[i];
+        work[2 * i + 1] = 0.0f;
+    }
+    fftInPlace(work);
+
+    magnitudes.resize(n / 2);
+    for (std::size_t k = 0; k < n / 2; ++k) {
+        const float re = work[2 * k];
+        const float im = work[2 * k + 1];
+        magnitudes[k] = std::sqrt(re * re + im * im);
+    }
 }
 
 void ArrayFFT::execute()
@@ -110,22 +125,7 @@ void ArrayFFT::execute()
     const std::size_t n = x.size();
     if ((n & (n - 1)) != 0)
         return;
-
-    fitWindow(n);
-    std::vector<float>& work = workBuffer();
-    work.resize(2 * n);
-    for (std::size_t i = 0; i < n; ++i) {
-        work[2 * i] = window_[i] * x[i];
-        work[2 * i + 1] = 0.0f;
-    }
-    fftInPlace(work);
-
-    array_.resize(n / 2);
-    for (std::size_t k = 0; k < n / 2; ++k) {
-        const float re = work[2 * k];
-        const float im = work[2 * k + 1];
-        array_[k] = std::sqrt(re * re + im * im);
-    }
+    windowedMagnitudes(x, window_, workBuffer(), array_);
 }
 
 } // namespace zf

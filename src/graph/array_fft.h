@@ -20,10 +20,13 @@ public:
     void execute() override;
 
 private:
-    // Rebuilt only when the input length changes.
-    void fitWindow(std::size_t n);
-
-    std::vector<float> window_;
+    std::vector<float> window_; // rebuilt only when the input length changes
 };
+
+// What ArrayFFT computes, for any caller: the n/2 magnitudes of the Hann-windowed transform
+// of `x`, whose length must be a power of two. `window` and `work` keep their contents
+// between calls (the window is made again only for another length).
+void windowedMagnitudes(const std::vector<float>& x, std::vector<float>& window, std::vector<float>& work,
+                        std::vector<float>& magnitudes);
 
 } // namespace zf

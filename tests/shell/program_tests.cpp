@@ -49,7 +49,10 @@ protected:
         dir_ = fs::temp_directory_path() / ("zentrofalk_program_tests_" + std::to_string(getpid()));
         fs::create_directories(dir_);
         music_ = (dir_ / "short.mp3").string();
-        const int made = std::system((std::string(ZF_ZFMUSIC) + " -o " + music_ + " --seconds 2").c_str());
+        // Two seconds from the start of the second section (bar 9), where the beat runs: a
+        // kick every 0.48 s from 0.
+        const int made =
+            std::system((std::string(ZF_ZFMUSIC) + " -o " + music_ + " --start 15.36 --seconds 2").c_str());
         ASSERT_EQ(made, 0) << "the music tool";
     }
     static void TearDownTestSuite() { fs::remove_all(dir_); }
@@ -118,8 +121,8 @@ TEST_F(ProgramTest, TheEmblemSwellsOnTheKickDrum)
             }
         return lit;
     };
-    ASSERT_EQ(program("--screenshot 1.05 " + path("kick.png") + " --size 320x240 --music " + music_).status, 0);
-    ASSERT_EQ(program("--screenshot 1.35 " + path("between.png") + " --size 320x240 --music " + music_).status, 0);
+    ASSERT_EQ(program("--screenshot 1.01 " + path("kick.png") + " --size 320x240 --music " + music_).status, 0);
+    ASSERT_EQ(program("--screenshot 1.31 " + path("between.png") + " --size 320x240 --music " + music_).status, 0);
     const int onKick = litPixels(readPng(path("kick.png")));
     const int between = litPixels(readPng(path("between.png")));
     EXPECT_GT(onKick, between * 3 / 2) << onKick << " lit pixels on the kick, " << between << " between";

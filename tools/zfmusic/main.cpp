@@ -1,6 +1,6 @@
-// zfmusic: writes our own music as an MP3 file.
+// zfmusic: writes our own music as an MP3 file, and draws it.
 //
-//   zfmusic -o zu_lamo.mp3 [--seconds N]
+//   zfmusic [-o zu_lamo.mp3] [--plot music.png] [--start S] [--seconds N]
 //
 // Exits 2 on a usage error and 1 when the file cannot be written.
 
@@ -10,16 +10,21 @@
 #include <string>
 
 #include "mp3_writer.h"
+#include "music_plot.h"
 #include "music_synth.h"
 
 namespace {
 
-constexpr const char* usage = "usage: zfmusic -o OUTPUT.mp3 [--seconds N]\n"
-                              "  Synthesises the track (20 seconds unless told) and writes it as MP3.\n";
+constexpr const char* usage = "usage: zfmusic [-o OUTPUT.mp3] [--plot PICTURE.png] [--start S] [--seconds N]\n"
+                              "  Synthesises the track (all of it unless told; from S seconds on with --start) and\n"
+                              "  writes it as MP3 (-o), and draws its waveform and spectrum with the sections\n"
+                              "  marked (--plot).\n";
 
 struct Options {
     std::string output;
-    double seconds = 20.0;
+    std::string plot;
+    double start = 0.0;
+    double seconds = zfmusic::trackSeconds();
 };
 
 int usageError(const std::string& message)
@@ -51,22 +56,33 @@ int main(int argc, char** argv)
             return 0;
         }
         if (i + 1 >= argc)
-            return usageError(arg == "-o" || arg == "--seconds" ? arg + " needs a value" : "unknown argument " + arg);
+            return usageError(arg == "-o" || arg == "--plot" || arg == "--start" || arg == "--seconds" ? arg + " needs a value"
+                                                                                  : "unknown argument " + arg);
         const std::string value = argv[++i];
         if (arg == "-o")
             options.output = value;
-        else if (arg == "--seconds") {
+        else if (arg == "--plot")
+            options.plot = value;
+        else if (arg == "--start") {
+            if (!parseSeconds(value, options.start))
+                return usageError("--start takes a number above 0 and up to 3600, not '" + value + "'");
+        } else if (arg == "--seconds") {
             if (!parseSeconds(value, options.seconds))
                 return usageError("--seconds takes a number above 0 and up to 3600, not '" + value + "'");
         } else
             return usageError("unknown argument " + arg);
     }
-    if (options.output.empty())
-        return usageError("no output file (-o)");
+    if (options.output.empty() && options.plot.empty())
+        return usageError("nothing to write (-o, --plot)");
 
     try {
-        zfmusic::writeMp3(options.output, zfmusic::synthesize(options.seconds), 2, zfmusic::sampleRate);
-    } catch (const zfmusic::EncodeError& e) {
+        const std::vector<float> track = options.start > 0.0 ? zfmusic::synthesizeExcerpt(options.start, options.seconds)
+                                                             : zfmusic::synthesize(options.seconds);
+        if (!options.output.empty())
+            zfmusic::writeMp3(options.output, track, 2, zfmusic::sampleRate);
+        if (!options.plot.empty())
+            zfmusic::plotMusic(track, options.plot);
+    } catch (const std::exception& e) {
         std::cerr << "zfmusic: " << e.what() << "\n";
         return 1;
     }

@@ -1,5 +1,5 @@
 #pragma once
-// The buffer the instruments play into, and the noise some of them are made of.
+// The buffers the instruments play into, and the noise some of them are made of.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,10 +9,12 @@ namespace zfmusic {
 
 inline constexpr int sampleRate = 44100;
 
-// Interleaved stereo samples; what a note plays past the end is cut off.
+// Interleaved stereo samples; what a note plays past the end is cut off. Besides the main
+// mix there is a send to the reverb, and a ducking curve that the kick presses down and the
+// pad and bass follow (side-chain style).
 class StereoMix {
 public:
-    explicit StereoMix(std::size_t frames) : samples_(frames * 2, 0.0f) {}
+    explicit StereoMix(std::size_t frames) : samples_(frames * 2, 0.0f), send_(frames * 2, 0.0f), duck_(frames, 1.0f) {}
 
     std::size_t frames() const { return samples_.size() / 2; }
     void add(std::size_t frame, double left, double right)
@@ -22,10 +24,31 @@ public:
         samples_[frame * 2] += static_cast<float>(left);
         samples_[frame * 2 + 1] += static_cast<float>(right);
     }
+    // Added under the ducking curve.
+    void addDucked(std::size_t frame, double left, double right)
+    {
+        if (frame >= frames())
+            return;
+        add(frame, left * duck_[frame], right * duck_[frame]);
+    }
+    // Into the reverb only.
+    void send(std::size_t frame, double left, double right)
+    {
+        if (frame >= frames())
+            return;
+        send_[frame * 2] += static_cast<float>(left);
+        send_[frame * 2 + 1] += static_cast<float>(right);
+    }
+    // Presses the ducking curve down by `depth` at `frame`, recovering over `seconds`.
+    void duckFrom(std::size_t frame, double depth, double seconds);
+
     std::vector<float>& samples() { return samples_; }
+    std::vector<float>& sendSamples() { return send_; }
 
 private:
     std::vector<float> samples_;
+    std::vector<float> send_;
+    std::vector<float> duck_;
 };
 
 // White noise from -1 to 1 out of a fixed seed (xorshift), so that the track comes out the
