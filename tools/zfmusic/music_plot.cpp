@@ -21,7 +21,7 @@ constexpr int labelHeight = 24;
 constexpr int height = labelHeight + waveHeight + spectrumHeight;
 constexpr std::size_t window = 2048;
 constexpr double lowestHz = 30.0, highestHz = 16000.0;
-constexpr double floorDb = -40.0; // relative to the loudest bin of the track
+constexpr double floorDb = -70.0; // relative to the loudest bin of the track
 
 zf::Rgba8 heat(double f)
 {
