@@ -83,6 +83,17 @@ TEST(SceneChecks, ValuesThatOnlyGiveBrokenPictures)
         for (auto& op : t.owned)
             all.push_back(op.get());
     };
+    // A wire along a straight path of that direction.
+    const auto wire = [](Tree& t, Vector3 pathDirection, Vector3 mapAxis, Vector3 upAxis) -> Operator& {
+        auto& path = t.make<SplineLine>();
+        test::setVector(path, "direction", pathDirection);
+        auto& node = t.add<SceneWireDeform>({&t.make<test::Probe>(), &path});
+        test::setVector(node, "mapAxis", mapAxis);
+        test::setVector(node, "upAxis", upAxis);
+        test::param<Vector2FloatOperator>(node, "splineValueRange").set({0, 1});
+        test::setFloat(node, "tangentDelta", 0.01f);
+        return node;
+    };
     const Case cases[] = {
         {"dust grid below 1",
          [&](Tree& t, std::vector<Operator*>& all) {
@@ -109,38 +120,13 @@ TEST(SceneChecks, ValuesThatOnlyGiveBrokenPictures)
          },
          "shininess 200 is outside 0 to 128"},
         {"up axis along the map axis",
-         [&](Tree& t, std::vector<Operator*>& all) {
-             auto& path = t.make<SplineLine>();
-             test::setVector(path, "direction", {1, 0, 0});
-             auto& wire = t.add<SceneWireDeform>({&t.make<test::Probe>(), &path});
-             test::setVector(wire, "mapAxis", {0, 2, 0});
-             test::setVector(wire, "upAxis", {0, 1, 0});
-             scene(t, wire, all);
-         },
+         [&](Tree& t, std::vector<Operator*>& all) { scene(t, wire(t, {1, 0, 0}, {0, 2, 0}, {0, 1, 0}), all); },
          "upAxis lies along mapAxis"},
         {"up axis along the path",
-         [&](Tree& t, std::vector<Operator*>& all) {
-             auto& path = t.make<SplineLine>();
-             test::setVector(path, "direction", {0, 0, 3});
-             auto& wire = t.add<SceneWireDeform>({&t.make<test::Probe>(), &path});
-             test::setVector(wire, "mapAxis", {0, 1, 0});
-             test::setVector(wire, "upAxis", {0, 0, 1});
-             test::param<Vector2FloatOperator>(wire, "splineValueRange").set({0, 1});
-             test::setFloat(wire, "tangentDelta", 0.01f);
-             scene(t, wire, all);
-         },
+         [&](Tree& t, std::vector<Operator*>& all) { scene(t, wire(t, {0, 0, 3}, {0, 1, 0}, {0, 0, 1}), all); },
          "upAxis lies along the path"},
         {"a wire across its up axis",
-         [&](Tree& t, std::vector<Operator*>& all) {
-             auto& path = t.make<SplineLine>();
-             test::setVector(path, "direction", {1, 0, 0});
-             auto& wire = t.add<SceneWireDeform>({&t.make<test::Probe>(), &path});
-             test::setVector(wire, "mapAxis", {0, 1, 0});
-             test::setVector(wire, "upAxis", {0, 0, 1});
-             test::param<Vector2FloatOperator>(wire, "splineValueRange").set({0, 1});
-             test::setFloat(wire, "tangentDelta", 0.01f);
-             scene(t, wire, all);
-         },
+         [&](Tree& t, std::vector<Operator*>& all) { scene(t, wire(t, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}), all); },
          ""},
     };
     for (const Case& c : cases) {
