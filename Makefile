@@ -44,8 +44,10 @@ bench: build
 # thread, and the audio stream with SDL's output thread (dummy driver).
 tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZF_SANITIZE=thread -DZF_BENCH=OFF
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target music_handover_tests audio_thread_tests
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target music_handover_tests audio_thread_tests frame_queue_tests video_thread_tests
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/music_handover_tests
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/frame_queue_tests
+	SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1 xvfb-run -a -s "-screen 0 1280x1024x24" $(TSAN_BUILD)/tests/video_thread_tests
 	SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/audio_thread_tests
 
 # Fuzzes the project loader with libFuzzer for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=60).

@@ -337,6 +337,8 @@ void AudioStream::stop()
     s.active = false;
 }
 
+std::span<const std::int16_t> AudioStream::pcm() const { return state_->samples; }
+
 void AudioStream::fill(float* samples, std::size_t floatCount)
 {
     const State& s = *state_;

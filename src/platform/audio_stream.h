@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -55,6 +56,9 @@ public:
     // the output minus what is still waiting in its buffer.
     std::uint64_t position() const;
     void stop();
+
+    // The whole decoded music: 16-bit stereo frames at sampleRate(), interleaved.
+    std::span<const std::int16_t> pcm() const;
 
     // The newest floatCount / 2 stereo frames up to the position, interleaved left, right,
     // from -1 to 1; zeros before the start of the music.

@@ -104,6 +104,14 @@ CommandLine parseCommandLine(const std::vector<std::string>& args)
             c.fps = parseInt(a, value(), 1, 1000);
         else if (a == "--json")
             c.json = true;
+        else if (a == "--render")
+            c.renderFile = value();
+        else if (a == "--from")
+            c.fromTime = parseTime(a, value());
+        else if (a == "--to")
+            c.toTime = parseTime(a, value());
+        else if (a == "--crf")
+            c.crf = parseInt(a, value(), 0, 51);
         else if (a == "--screenshot") {
             c.screenshotTime = parseTime(a, value());
             c.screenshotFile = value();
@@ -135,7 +143,13 @@ const char* commandLineHelp()
            "                         as PNG and exit (no dialog, no window, no sound)\n"
            "  --timedemo             draw the whole demo off-screen on the music's clock as fast as it\n"
            "                         goes (default 640x480) and report frame times per section\n"
-           "  --fps N                frames per second of music in a timed run (default 60)\n"
+           "  --render OUT           draw the demo off-screen on the music's clock into a video with its\n"
+           "                         music (H.264 and AAC; OUT.mp4, OUT.mkv ...), or into numbered PNGs\n"
+           "                         when OUT ends in / (default size 1280x720); Ctrl-C stops early with\n"
+           "                         a playable file\n"
+           "  --from T, --to T       the range of music time to render (default: all of it)\n"
+           "  --crf N                the video's quality, 0 (lossless) to 51 (default 20)\n"
+           "  --fps N                frames per second of music in a timed run or a video (default 60)\n"
            "  --json                 the timed run's report as JSON\n"
            "\n"
            "zu_lamo.mp3 is looked for in the working directory, beside the program, then in the\n"

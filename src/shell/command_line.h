@@ -31,6 +31,10 @@ struct CommandLine {
     bool timedemo = false; // play the whole demo off-screen as fast as it goes and report
     int fps = 60;          // frames per second of music time in a timed run
     bool json = false;     // the timed run's report as JSON
+    std::string renderFile;        // --render: a video file, or a directory (ending in /) for PNGs
+    std::optional<float> fromTime; // --from: the first frame's music time
+    std::optional<float> toTime;   // --to: where the video ends
+    int crf = 20;                  // --crf: H.264 quality
 };
 
 // Throws CommandLineError with a message fit for the user.

@@ -6,6 +6,7 @@
 #include "shell/command_line.h"
 #include "shell/sdl_platform.h"
 #include "shell/screenshot.h"
+#include "shell/video_export.h"
 #include "shell/startup.h"
 #include "shell/timed_run.h"
 
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
         return zf::takeScreenshot(options);
     if (options.timedemo)
         return zf::runTimedDemo(options);
+    if (!options.renderFile.empty())
+        return zf::renderVideo(options);
     zf::SdlPlatform platform(options.vsync);
     return zf::runStartup(options, platform);
 }

@@ -1,0 +1,236 @@
+#include "shell/video_export.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "bitmap/png_file.h"
+#include "platform/audio_stream.h"
+#include "platform/video_file.h"
+#include "playback/frame_clock.h"
+#include "playback/frame_queue.h"
+#include "playback/playback.h"
+#include "shell/offscreen_run.h"
+#include "shell/startup.h"
+
+namespace zf {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Frames drawn but not yet encoded: enough to keep the encoder busy, few enough to bound
+// memory (a 1280 x 720 frame is 3.5 MiB).
+constexpr std::size_t queuedFrames = 4;
+
+std::atomic<bool> stopRequested{false};
+
+extern "C" void requestStop(int) { stopRequested = true; }
+
+// Ctrl-C asks the render loop to stop for as long as this lives.
+class InterruptGuard {
+public:
+    InterruptGuard()
+    {
+        stopRequested = false;
+        struct sigaction action {};
+        action.sa_handler = requestStop;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &previous_);
+    }
+    ~InterruptGuard() { sigaction(SIGINT, &previous_, nullptr); }
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+private:
+    struct sigaction previous_ {};
+};
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Progress on stderr: a bar redrawn in place on a terminal, a plain line every tenth otherwise.
+class Progress {
+public:
+    explicit Progress(long total) : total_(total), terminal_(isatty(STDERR_FILENO) != 0), start_(Clock::now()) {}
+
+    void frameDone(long done)
+    {
+        const double elapsed = secondsSince(start_);
+        const double fps = elapsed > 0 ? done / elapsed : 0.0;
+        const double left = fps > 0 ? (total_ - done) / fps : 0.0;
+        const int percent = total_ > 0 ? static_cast<int>(100 * done / total_) : 100;
+        if (terminal_) {
+            char bar[31] = {};
+            for (int i = 0; i < 30; ++i)
+                bar[i] = i < percent * 30 / 100 ? '#' : '.';
+            std::fprintf(stderr, "\rrendering [%s] %ld/%ld frames %3d%% %5.1f fps, %.0f s left ", bar, done, total_,
+                         percent, fps, left);
+            if (done == total_)
+                std::fputc('\n', stderr);
+        } else if (percent / 10 != lastTenth_ || done == total_) {
+            lastTenth_ = percent / 10;
+            std::fprintf(stderr, "rendering: %ld/%ld frames (%d%%), %.1f fps, %.0f s left\n", done, total_, percent, fps,
+                         left);
+        }
+    }
+
+private:
+    long total_;
+    bool terminal_;
+    Clock::time_point start_;
+    int lastTenth_ = -1;
+};
+
+struct Range {
+    double from, to;
+    long frames;
+};
+
+Range frameRange(const CommandLine& options, const AudioStream& music)
+{
+    const double end = std::min(music.bytesToSeconds(music.length()), endTimeMilliseconds / 1000.0);
+    const double from = options.fromTime.value_or(0.0f);
+    const double to = std::min<double>(options.toTime.value_or(static_cast<float>(end)), end);
+    if (!(to > from))
+        throw std::runtime_error("--from " + std::to_string(from) + " is not before the end of the range (" +
+                                 std::to_string(to) + " s)");
+    // Times arrive as floats: a range that is a whole number of frames up to rounding is that many.
+    return {from, to, static_cast<long>(std::ceil((to - from) * options.fps - 1e-3))};
+}
+
+// The music for the range, 16-bit stereo.
+std::span<const std::int16_t> musicBetween(const AudioStream& music, double from, double to)
+{
+    const std::span<const std::int16_t> all = music.pcm();
+    const std::size_t first = std::min(all.size(), 2 * static_cast<std::size_t>(from * music.sampleRate()));
+    const std::size_t last = std::min(all.size(), 2 * static_cast<std::size_t>(to * music.sampleRate()));
+    return all.subspan(first, last - first);
+}
+
+struct Timing {
+    double render = 0, encode = 0, total = 0;
+    long frames = 0;
+};
+
+void report(const std::string& what, const Timing& t, bool stopped)
+{
+    const double fps = t.total > 0 ? t.frames / t.total : 0.0;
+    std::fprintf(stderr,
+                 "%s %s: %ld frames in %.1f s (%.1f fps); per frame %.1f ms drawing, %.1f ms encoding%s\n",
+                 stopped ? "stopped; wrote" : "wrote", what.c_str(), t.frames, t.total, fps,
+                 t.frames ? 1000 * t.render / t.frames : 0.0, t.frames ? 1000 * t.encode / t.frames : 0.0,
+                 stopped ? " (Ctrl-C)" : "");
+}
+
+// Frame k of the range, as a screenshot at its time would show it.
+PixelImage frameAt(Playback& playback, AudioStream& music, const Range& range, int fps, long k, Vector2i size)
+{
+    return playback.renderFrameAt(music, range.from + static_cast<double>(k) / fps, size);
+}
+
+Timing renderPngs(Playback& playback, AudioStream& music, const Range& range, const CommandLine& options,
+                  Vector2i size)
+{
+    const std::filesystem::path dir(options.renderFile);
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error)
+        throw std::runtime_error(options.renderFile + ": cannot make the directory: " + error.message());
+    Timing t;
+    Progress progress(range.frames);
+    const Clock::time_point start = Clock::now();
+    for (long k = 0; k < range.frames && !stopRequested; ++k) {
+        const Clock::time_point drawn = Clock::now();
+        const PixelImage frame = frameAt(playback, music, range, options.fps, k, size);
+        t.render += secondsSince(drawn);
+        char name[32];
+        std::snprintf(name, sizeof name, "frame_%05ld.png", k);
+        const Clock::time_point written = Clock::now();
+        writePng(frame, (dir / name).string());
+        t.encode += secondsSince(written);
+        progress.frameDone(++t.frames);
+    }
+    t.total = secondsSince(start);
+    return t;
+}
+
+Timing renderFile(Playback& playback, AudioStream& music, const Range& range, const CommandLine& options,
+                  Vector2i size)
+{
+    VideoSettings settings;
+    settings.size = size;
+    settings.fps = options.fps;
+    settings.crf = options.crf;
+    settings.audioRate = music.sampleRate();
+    settings.audio = musicBetween(music, range.from, range.to);
+    VideoFile file(options.renderFile, settings);
+
+    // The encoder on a thread of its own, fed through the queue.
+    FrameQueue<PixelImage> queue(queuedFrames);
+    std::string encodeError;
+    double encodeSeconds = 0;
+    std::thread encoder([&] {
+        try {
+            while (std::optional<PixelImage> frame = queue.pop()) {
+                const Clock::time_point start = Clock::now();
+                file.writeFrame(*frame);
+                encodeSeconds += secondsSince(start);
+            }
+            file.finish();
+        } catch (const std::exception& e) {
+            encodeError = e.what();
+            queue.close();
+        }
+    });
+
+    Timing t;
+    Progress progress(range.frames);
+    const Clock::time_point start = Clock::now();
+    for (long k = 0; k < range.frames && !stopRequested; ++k) {
+        const Clock::time_point drawn = Clock::now();
+        PixelImage frame = frameAt(playback, music, range, options.fps, k, size);
+        t.render += secondsSince(drawn);
+        if (!queue.push(std::move(frame)))
+            break;
+        progress.frameDone(++t.frames);
+    }
+    queue.close();
+    encoder.join();
+    if (!encodeError.empty())
+        throw std::runtime_error(encodeError);
+    t.total = secondsSince(start);
+    t.encode = encodeSeconds;
+    t.frames = file.framesWritten();
+    return t;
+}
+
+} // namespace
+
+int renderVideo(const CommandLine& options)
+{
+    CommandLine sized = options;
+    if (!sized.width) {
+        sized.width = 1280;
+        sized.height = 720;
+    }
+    return runOffscreen(sized, presetSettings(sized),
+                        [&](std::span<const std::uint8_t> blob, AudioStream& music, const DemoSettings& settings) {
+                            const Range range = frameRange(sized, music);
+                            const Vector2i size{settings.width, settings.height};
+                            Playback playback(blob, settings);
+                            playback.attachMusic(music);
+                            const InterruptGuard interrupts;
+                            const bool pngs = !options.renderFile.empty() && options.renderFile.back() == '/';
+                            const Timing t = pngs ? renderPngs(playback, music, range, sized, size)
+                                                  : renderFile(playback, music, range, sized, size);
+                            report(options.renderFile, t, stopRequested);
+                        });
+}
+
+} // namespace zf

@@ -1,0 +1,225 @@
+// --render: a video file that any player opens, with the pictures the screenshots show and
+// the music for the same range; numbered PNGs equal to screenshots; clear refusals.
+
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "bitmap/png_file.h"
+#include "mp3_writer.h"
+#include "music_synth.h"
+#include "project/compiler_fixture.h"
+#include "shell/screenshot.h"
+#include "shell/video_export.h"
+
+namespace zf {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A picture that changes with time and keeps nothing from frame to frame: a gradient laid
+// over the screen, turning.
+const char* const turningGradient = "  screen: RenderMerge\n"
+                                    "    RenderTarget\n"
+                                    "      clearMask = 3\n"
+                                    "    Layer2D\n"
+                                    "      size = (1.5, 1.5)\n"
+                                    "      fitWidth = 1\n"
+                                    "      angle = curve\n"
+                                    "        key 0 0\n"
+                                    "        key 2 90\n"
+                                    "      tint = #ffffffff\n"
+                                    "      srcColorFactor = 1\n"
+                                    "      BitmapToRender\n"
+                                    "        magFilter = 9729\n"
+                                    "        Gradient\n"
+                                    "          startPoint = (0, 0)\n"
+                                    "          endPoint = (256, 256)\n"
+                                    "          startColor = #ff2000ff\n"
+                                    "          curve = #80808080\n"
+                                    "          endColor = #0040ffff\n";
+
+class VideoExportTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = fs::temp_directory_path() / ("zentrofalk_video_tests_" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+        std::ofstream(path("turning.zfp")) << test::projectSource(turningGradient,
+                                                                  "timeline\n  track\n    clip screen from 0 to 100\n");
+        zfmusic::writeMp3(path("beat.mp3"), zfmusic::synthesizeExcerpt(15.36, 3.0), 2, zfmusic::sampleRate);
+    }
+    static void TearDownTestSuite() { fs::remove_all(dir_); }
+    static std::string path(const std::string& name) { return (dir_ / name).string(); }
+
+    static CommandLine options()
+    {
+        CommandLine c;
+        c.projectFile = path("turning.zfp");
+        c.musicFile = path("beat.mp3");
+        c.width = 160;
+        c.height = 120;
+        c.fps = 30;
+        c.toTime = 2.0f;
+        return c;
+    }
+
+    static PixelImage screenshot(float t)
+    {
+        CommandLine c = options();
+        c.screenshotTime = t;
+        c.screenshotFile = path("shot.png");
+        EXPECT_EQ(takeScreenshot(c), 0);
+        return readPng(c.screenshotFile);
+    }
+
+    static inline fs::path dir_;
+};
+
+struct Probe {
+    int videoStreams = 0, audioStreams = 0;
+    int width = 0, height = 0;
+    long videoPackets = 0;
+    double audioSeconds = 0;
+    PixelImage frame30; // the 31st picture, decoded, in image order
+};
+
+Probe probe(const std::string& file)
+{
+    Probe p;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, file.c_str(), nullptr, nullptr) < 0)
+        return p;
+    avformat_find_stream_info(format, nullptr);
+    int video = -1;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVCodecParameters* c = format->streams[i]->codecpar;
+        if (c->codec_type == AVMEDIA_TYPE_VIDEO) {
+            ++p.videoStreams;
+            video = static_cast<int>(i);
+            p.width = c->width;
+            p.height = c->height;
+        } else if (c->codec_type == AVMEDIA_TYPE_AUDIO) {
+            ++p.audioStreams;
+            const AVStream* s = format->streams[i];
+            p.audioSeconds = s->duration * av_q2d(s->time_base);
+        }
+    }
+    const AVCodec* codec = avcodec_find_decoder(format->streams[video]->codecpar->codec_id);
+    AVCodecContext* decoder = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(decoder, format->streams[video]->codecpar);
+    avcodec_open2(decoder, codec, nullptr);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    long decoded = 0;
+    const auto take = [&] {
+        while (avcodec_receive_frame(decoder, frame) == 0) {
+            if (decoded++ == 30) {
+                p.frame30 = PixelImage(frame->width, frame->height);
+                SwsContext* toRgba = sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                                    frame->width, frame->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr,
+                                                    nullptr, nullptr);
+                std::uint8_t* out[1] = {reinterpret_cast<std::uint8_t*>(p.frame30.pixels())};
+                const int stride[1] = {frame->width * 4};
+                sws_scale(toRgba, frame->data, frame->linesize, 0, frame->height, out, stride);
+                sws_freeContext(toRgba);
+            }
+        }
+    };
+    while (av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == video) {
+            ++p.videoPackets;
+            avcodec_send_packet(decoder, packet);
+            take();
+        }
+        av_packet_unref(packet);
+    }
+    avcodec_send_packet(decoder, nullptr);
+    take();
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    avformat_close_input(&format);
+    return p;
+}
+
+// Peak signal to noise ratio of the colour channels, in decibels.
+double psnr(const PixelImage& a, const PixelImage& b)
+{
+    double squares = 0;
+    for (std::size_t i = 0; i < a.pixelCount(); ++i) {
+        const Rgba8 x = a.pixels()[i], y = b.pixels()[i];
+        for (const auto& [p, q] : {std::pair{x.r, y.r}, std::pair{x.g, y.g}, std::pair{x.b, y.b}})
+            squares += (double(p) - q) * (double(p) - q);
+    }
+    const double mean = squares / (3.0 * static_cast<double>(a.pixelCount()));
+    return mean == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mean);
+}
+
+TEST_F(VideoExportTest, AVideoWithItsMusicThatShowsWhatScreenshotsShow)
+{
+    CommandLine c = options();
+    c.renderFile = path("turning.mp4");
+    ASSERT_EQ(renderVideo(c), 0);
+    const Probe p = probe(c.renderFile);
+    EXPECT_EQ(p.videoStreams, 1);
+    EXPECT_EQ(p.audioStreams, 1);
+    EXPECT_EQ(p.width, 160);
+    EXPECT_EQ(p.height, 120);
+    EXPECT_EQ(p.videoPackets, 60) << "2 s at 30 frames a second";
+    EXPECT_NEAR(p.audioSeconds, 2.0, 0.1);
+    ASSERT_EQ(p.frame30.width(), 160);
+    EXPECT_GT(psnr(p.frame30, screenshot(1.0f)), 30.0) << "frame 30 is the picture at 1 s";
+    EXPECT_LT(psnr(p.frame30, screenshot(0.0f)), 30.0) << "and not the one at 0 s";
+}
+
+TEST_F(VideoExportTest, NumberedPngsAreTheScreenshotsOfTheirTimes)
+{
+    CommandLine c = options();
+    c.renderFile = path("frames") + "/";
+    c.toTime = 1.1f;
+    ASSERT_EQ(renderVideo(c), 0);
+    EXPECT_TRUE(fs::exists(path("frames/frame_00032.png")));
+    EXPECT_FALSE(fs::exists(path("frames/frame_00033.png"))) << "1.1 s at 30 frames a second is 33 frames";
+    const PixelImage frame = readPng(path("frames/frame_00030.png"));
+    const PixelImage shot = screenshot(1.0f);
+    ASSERT_EQ(frame.pixelCount(), shot.pixelCount());
+    EXPECT_TRUE(std::equal(frame.pixels(), frame.pixels() + frame.pixelCount(), shot.pixels(),
+                           [](Rgba8 a, Rgba8 b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }));
+}
+
+TEST_F(VideoExportTest, RefusesWhatItCannotWrite)
+{
+    struct Case {
+        const char* what;
+        std::string file;
+        float from;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"an unknown extension", path("video.nothing"), 0.0f, "extension"},
+        {"a directory that does not exist", path("missing/dir/video.mp4"), 0.0f, "cannot be written"},
+        {"a range that ends before it starts", path("late.mp4"), 5.0f, "is not before the end"},
+    };
+    for (const Case& c : cases) {
+        CommandLine o = options();
+        o.renderFile = c.file;
+        o.fromTime = c.from;
+        testing::internal::CaptureStderr();
+        const int status = renderVideo(o);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 1) << c.what;
+        EXPECT_NE(err.find(c.says), std::string::npos) << c.what << ": " << err;
+    }
+}
+
+} // namespace
+} // namespace zf
