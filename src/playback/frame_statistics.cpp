@@ -18,31 +18,35 @@ double percentile(std::vector<double> values, double fraction)
     return values[index];
 }
 
-FrameSummary summarise(const std::string& name, const std::vector<double>& milliseconds)
+FrameSummary summarise(const std::string& name, const std::vector<FrameSample>& frames)
 {
+    std::vector<double> milliseconds, allocations;
+    for (const FrameSample& f : frames) {
+        milliseconds.push_back(f.milliseconds);
+        allocations.push_back(f.allocations);
+    }
     FrameSummary s;
     s.name = name;
-    s.frames = static_cast<int>(milliseconds.size());
+    s.frames = static_cast<int>(frames.size());
     s.median = percentile(milliseconds, 0.5);
     s.p95 = percentile(milliseconds, 0.95);
     s.p99 = percentile(milliseconds, 0.99);
     s.worst = percentile(milliseconds, 1.0);
+    s.allocationsMedian = percentile(allocations, 0.5);
+    s.allocationsWorst = percentile(allocations, 1.0);
     return s;
 }
 
 std::vector<FrameSummary> summariseBySection(const std::vector<FrameSample>& frames, const TempoMap& tempo)
 {
-    std::vector<double> all;
-    for (const FrameSample& f : frames)
-        all.push_back(f.milliseconds);
-    std::vector<FrameSummary> summaries = {summarise("all", all)};
+    std::vector<FrameSummary> summaries = {summarise("all", frames)};
     for (std::size_t i = 0; i < tempo.sections.size(); ++i) {
         const double start = tempo.barStart(tempo.sections[i].startBar);
         const double end = i + 1 < tempo.sections.size() ? tempo.barStart(tempo.sections[i + 1].startBar) : 1e30;
-        std::vector<double> in;
+        std::vector<FrameSample> in;
         for (const FrameSample& f : frames)
             if (f.musicTime >= start && f.musicTime < end)
-                in.push_back(f.milliseconds);
+                in.push_back(f);
         if (!in.empty())
             summaries.push_back(summarise(tempo.sections[i].name, in));
     }
@@ -55,11 +59,12 @@ std::string formatSummaryText(const std::vector<FrameSummary>& summaries, double
     char line[160];
     std::snprintf(line, sizeof line, "precalculation %.1f ms\n", precalculationMs);
     text += line;
-    std::snprintf(line, sizeof line, "%-10s %7s %9s %9s %9s %9s\n", "section", "frames", "median", "p95", "p99", "worst");
+    std::snprintf(line, sizeof line, "%-10s %7s %9s %9s %9s %9s %17s\n", "section", "frames", "median", "p95", "p99",
+                  "worst", "allocations/frame");
     text += line;
     for (const FrameSummary& s : summaries) {
-        std::snprintf(line, sizeof line, "%-10s %7d %6.2f ms %6.2f ms %6.2f ms %6.2f ms\n", s.name.c_str(), s.frames,
-                      s.median, s.p95, s.p99, s.worst);
+        std::snprintf(line, sizeof line, "%-10s %7d %6.2f ms %6.2f ms %6.2f ms %6.2f ms %8.0f (max %.0f)\n",
+                      s.name.c_str(), s.frames, s.median, s.p95, s.p99, s.worst, s.allocationsMedian, s.allocationsWorst);
         text += line;
     }
     return text;
@@ -75,8 +80,9 @@ std::string formatSummaryJson(const std::vector<FrameSummary>& summaries, double
         const FrameSummary& s = summaries[i];
         std::snprintf(part, sizeof part,
                       "%s{\"name\": \"%s\", \"frames\": %d, \"medianMs\": %.3f, \"p95Ms\": %.3f, \"p99Ms\": %.3f, "
-                      "\"worstMs\": %.3f}",
-                      i ? ", " : "", s.name.c_str(), s.frames, s.median, s.p95, s.p99, s.worst);
+                      "\"worstMs\": %.3f, \"allocationsMedian\": %.0f, \"allocationsWorst\": %.0f}",
+                      i ? ", " : "", s.name.c_str(), s.frames, s.median, s.p95, s.p99, s.worst, s.allocationsMedian,
+                      s.allocationsWorst);
         json += part;
     }
     return json + "]}\n";

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/audio_stream.h"
+#include "playback/allocation_count.h"
 #include "playback/frame_clock.h"
 #include "playback/frame_statistics.h"
 #include "playback/playback.h"
@@ -43,11 +44,13 @@ std::vector<FrameSample> drawEveryFrame(Playback& playback, AudioStream& music, 
         if (pastEnd(ms))
             break;
         const Clock::time_point start = Clock::now();
+        const std::uint64_t allocationsBefore = heapAllocations();
         playback.applyMusic();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         playback.drawFrame(frameTime(ms));
         glFinish();
-        frames.push_back({frameTime(ms), millisecondsSince(start)});
+        const double allocations = static_cast<double>(heapAllocations() - allocationsBefore);
+        frames.push_back({frameTime(ms), millisecondsSince(start), allocations});
     }
     setScreenFramebuffer(0);
     return frames;
