@@ -58,6 +58,8 @@ void DemoWindow::pumpMessages()
             quitNow();
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             glViewport(0, 0, event.window.data1, event.window.data2);
+        if (onEvent_)
+            onEvent_(event);
     }
 }
 

@@ -3,6 +3,7 @@
 // window of the chosen size; double-buffered RGBA with depth 24 and stencil 8, multisampled
 // with 4 samples where the driver offers them, else 2, else none.
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,7 @@
 #include "render/render_context.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace zf {
 
@@ -28,8 +30,13 @@ public:
     DemoWindow(const DemoWindow&) = delete;
     DemoWindow& operator=(const DemoWindow&) = delete;
 
-    // Handles the window's events. Escape or closing the window ends the program at once.
+    // Handles the window's events. Escape or closing the window ends the program at once;
+    // every other event is handed to the event handler, when there is one.
     void pumpMessages();
+    void setEventHandler(std::function<void(const SDL_Event&)> handler) { onEvent_ = std::move(handler); }
+    // For what draws over the demo in the same window (the developer player's overlay).
+    SDL_Window* sdlWindow() const { return window_; }
+    void* glContext() const { return context_; }
     void present();
     // Whether present waits for the display (progress frames do not, playback does).
     void setVsync(bool on);
@@ -39,6 +46,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     int samples_ = 0;
+    std::function<void(const SDL_Event&)> onEvent_;
     std::unique_ptr<RenderContext> render_; // the render code's state for this GL context
 };
 

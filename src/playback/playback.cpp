@@ -56,6 +56,12 @@ std::size_t Playback::attachMusic(AudioStream& music)
 
 void Playback::applyMusic() { handOver_->applyPending(); }
 
+void Playback::takeMusicNow(AudioStream& music)
+{
+    handOver_->onMusicSync(music);
+    handOver_->applyPending();
+}
+
 void Playback::drawFrame(float t) { zf::drawFrame(*project_->context, t); }
 
 PixelImage Playback::renderFrameAt(AudioStream& music, double seconds, Vector2i size)

@@ -40,6 +40,9 @@ public:
 
     // Main thread, at the start of a frame: the newest block of samples into the graph.
     void applyMusic();
+    // The samples at the music's position now, taken on the main thread and applied at once:
+    // for a player that seeks, where the planted callbacks would not follow.
+    void takeMusicNow(AudioStream& music);
     // Time t to the project, then every active clip drawn onto the screen framebuffer.
     void drawFrame(float t);
     // The frame at music position `seconds` as the program would show it, drawn off-screen at

@@ -110,6 +110,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args)
             c.fromTime = parseTime(a, value());
         else if (a == "--to")
             c.toTime = parseTime(a, value());
+        else if (a == "--dev")
+            c.dev = true;
         else if (a == "--crf")
             c.crf = parseInt(a, value(), 0, 51);
         else if (a == "--screenshot") {
@@ -150,6 +152,10 @@ const char* commandLineHelp()
            "  --from T, --to T       the range of music time to render (default: all of it)\n"
            "  --crf N                the video's quality, 0 (lossless) to 51 (default 20)\n"
            "  --fps N                frames per second of music in a timed run or a video (default 60)\n"
+           "  --dev                  the developer player: a window (1280x720 unless --size) with an\n"
+           "                         overlay; Space pauses, Left/Right seek, PgUp/PgDn jump by section,\n"
+           "                         L loops, -/+ change the speed; a --project source is compiled again\n"
+           "                         whenever it changes\n"
            "  --json                 the timed run's report as JSON\n"
            "\n"
            "zu_lamo.mp3 is looked for in the working directory, beside the program, then in the\n"

@@ -35,6 +35,7 @@ struct CommandLine {
     std::optional<float> fromTime; // --from: the first frame's music time
     std::optional<float> toTime;   // --to: where the video ends
     int crf = 20;                  // --crf: H.264 quality
+    bool dev = false;              // --dev: the developer player
 };
 
 // Throws CommandLineError with a message fit for the user.

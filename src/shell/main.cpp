@@ -5,6 +5,7 @@
 
 #include "shell/command_line.h"
 #include "shell/sdl_platform.h"
+#include "shell/dev_player.h"
 #include "shell/screenshot.h"
 #include "shell/video_export.h"
 #include "shell/startup.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv)
         return zf::runTimedDemo(options);
     if (!options.renderFile.empty())
         return zf::renderVideo(options);
+    if (options.dev)
+        return zf::runDevPlayer(options);
     zf::SdlPlatform platform(options.vsync);
     return zf::runStartup(options, platform);
 }

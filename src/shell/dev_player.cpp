@@ -1,0 +1,221 @@
+#include "shell/dev_player.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl2.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "graph/blob_reader.h"
+#include "graph/demo_context.h"
+#include "platform/audio_stream.h"
+#include "platform/demo_window.h"
+#include "playback/frame_clock.h"
+#include "playback/live_project.h"
+#include "playback/playback.h"
+#include "playback/time_control.h"
+#include "project/text_format/tempo_map.h"
+#include "render/frame.h"
+#include "shell/startup.h"
+
+namespace zf {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double reloadEverySeconds = 0.25;
+
+// What the keys do, when the overlay does not want them.
+struct Keys {
+    TimeControl& control;
+    bool jumped = false; // the time moved other than by playing: the music must follow
+
+    void press(const SDL_Keysym& key)
+    {
+        const bool shift = (key.mod & KMOD_SHIFT) != 0;
+        switch (key.sym) {
+        case SDLK_SPACE: control.togglePause(); break;
+        case SDLK_LEFT: control.seek(shift ? -10 : -1); break;
+        case SDLK_RIGHT: control.seek(shift ? 10 : 1); break;
+        case SDLK_PAGEUP: control.previousSection(); break;
+        case SDLK_PAGEDOWN: control.nextSection(); break;
+        case SDLK_HOME: control.home(); break;
+        case SDLK_l: control.markLoop(); return;
+        case SDLK_MINUS: case SDLK_KP_MINUS: control.slower(); break;
+        case SDLK_EQUALS: case SDLK_PLUS: case SDLK_KP_PLUS: control.faster(); break;
+        default: return;
+        }
+        jumped = true;
+    }
+};
+
+// The music plays along at normal speed, from where the time is; otherwise it is silent.
+void followWithMusic(AudioStream& music, TimeControl& control, bool jumped)
+{
+    const bool audible = control.playing() && control.speed() == 1.0;
+    if (!audible) {
+        if (music.isActive())
+            music.stop();
+        return;
+    }
+    if (!music.isActive() || jumped) {
+        music.setPosition(music.secondsToBytes(control.time()));
+        if (!music.isActive())
+            music.play();
+        return;
+    }
+    // Playing along: the sound is the clock, so the picture stays in step with it.
+    control.seekTo(music.bytesToSeconds(music.position()));
+}
+
+struct Overlay {
+    std::array<float, 120> frameTimes{};
+    std::size_t next = 0;
+    std::string reloadError;
+
+    void draw(const TimeControl& c, Project& project, double fps, const std::string& compileError)
+    {
+        ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowBgAlpha(0.7f);
+        ImGui::Begin("zentrofalk --dev", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
+        ImGui::Text("%7.2f s   bar %s   %s", c.time(), c.barBeat().c_str(), c.section().c_str());
+        ImGui::Text("%s   speed %.2gx   %5.1f fps", c.playing() ? "playing" : "paused ", c.speed(), fps);
+        if (c.loopIn())
+            ImGui::Text("loop %.2f .. %s", *c.loopIn(), c.loopOut() ? std::to_string(*c.loopOut()).c_str() : "(mark the end)");
+        ImGui::PlotLines("ms", frameTimes.data(), static_cast<int>(frameTimes.size()), static_cast<int>(next), nullptr, 0,
+                         50, ImVec2(240, 40));
+        ImGui::Separator();
+        ImGui::TextUnformatted("playing now:");
+        for (const Clip* clip : project.context->activeClipsAt(static_cast<float>(c.time()))) {
+            const TypeInfo* type = findType(clip->root->getTypeId());
+            ImGui::BulletText("%s (%.1f .. %.1f s)", type ? type->name : "?", clip->start, clip->end);
+        }
+        const std::string& error = !compileError.empty() ? compileError : reloadError;
+        if (!error.empty()) {
+            ImGui::Separator();
+            ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(255, 110, 90, 255));
+            ImGui::PushTextWrapPos(560);
+            ImGui::TextUnformatted(error.c_str());
+            ImGui::PopTextWrapPos();
+            ImGui::PopStyleColor();
+        }
+        ImGui::Separator();
+        ImGui::TextDisabled("Space play/pause  Left/Right 1 s (Shift 10 s)  PgUp/PgDn section");
+        ImGui::TextDisabled("Home start  L loop in/out/off  -/+ speed  Esc quit");
+        ImGui::End();
+    }
+};
+
+} // namespace
+
+int runDevPlayer(const CommandLine& options)
+{
+    DemoSettings settings = presetSettings(options);
+    settings.fullScreen = false;
+    settings.width = options.width.value_or(1280);
+    settings.height = options.height.value_or(720);
+
+    std::optional<LiveProject> live;
+    std::vector<std::uint8_t> blob;
+    std::unique_ptr<AudioStream> music;
+    try {
+        if (!options.projectFile.empty()) {
+            live.emplace(options.projectFile);
+            std::optional<std::vector<std::uint8_t>> first = live->poll();
+            if (!first)
+                throw std::runtime_error(live->error());
+            blob = std::move(*first);
+        } else {
+            blob = projectBlob(options);
+        }
+        music = AudioStream::open(findMusicFile(options.musicFile.empty() ? "zu_lamo.mp3" : options.musicFile),
+                                  AudioStream::Clock::Device);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zentrofalk: %s\n", e.what());
+        return 1;
+    }
+
+    DemoWindow window(settings);
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS, &units);
+    settings.vertexTextures = units > 0;
+    std::unique_ptr<Playback> playback;
+    try {
+        playback = std::make_unique<Playback>(blob, settings);
+    } catch (const BlobError& e) {
+        std::fprintf(stderr, "zentrofalk: %s: %s\n", options.projectFile.c_str(), e.what());
+        return 1;
+    }
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;
+    ImGui_ImplSDL2_InitForOpenGL(window.sdlWindow(), window.glContext());
+    ImGui_ImplOpenGL2_Init();
+
+    const double end = std::min(music->bytesToSeconds(music->length()), endTimeMilliseconds / 1000.0);
+    TimeControl control(end, &builtinTempoMap());
+    Keys keys{control};
+    window.setEventHandler([&](const SDL_Event& event) {
+        ImGui_ImplSDL2_ProcessEvent(&event);
+        if (event.type == SDL_KEYDOWN && !ImGui::GetIO().WantCaptureKeyboard)
+            keys.press(event.key.keysym);
+    });
+
+    Overlay overlay;
+    setInitialFrameState();
+    Clock::time_point last = Clock::now(), lastPoll = last;
+    double fps = 0;
+    for (;;) {
+        window.pumpMessages();
+        const Clock::time_point now = Clock::now();
+        const double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        fps = 0.9 * fps + 0.1 * (dt > 0 ? 1 / dt : 0);
+        overlay.frameTimes[overlay.next] = static_cast<float>(dt * 1000);
+        overlay.next = (overlay.next + 1) % overlay.frameTimes.size();
+
+        const double before = control.time();
+        control.advance(dt);
+        followWithMusic(*music, control, keys.jumped || control.time() < before);
+        keys.jumped = false;
+
+        if (live && std::chrono::duration<double>(now - lastPoll).count() > reloadEverySeconds) {
+            lastPoll = now;
+            if (std::optional<std::vector<std::uint8_t>> next = live->poll()) {
+                try {
+                    playback->reload(*next);
+                    overlay.reloadError.clear();
+                } catch (const BlobError& e) {
+                    overlay.reloadError = live->path() + ": " + e.what();
+                }
+                setInitialFrameState();
+            }
+        }
+
+        playback->takeMusicNow(*music);
+        int width = 0, height = 0;
+        SDL_GL_GetDrawableSize(window.sdlWindow(), &width, &height);
+        glViewport(0, 0, width, height);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        playback->drawFrame(frameTime(frameMilliseconds(control.time())));
+
+        ImGui_ImplOpenGL2_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        overlay.draw(control, playback->project(), fps, live ? live->error() : std::string());
+        ImGui::Render();
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+        glPopAttrib();
+        window.present();
+    }
+}
+
+} // namespace zf
