@@ -12,6 +12,8 @@ extern "C" {
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sys/wait.h>
 
 #include "bitmap/png_file.h"
 #include "mp3_writer.h"
@@ -195,6 +197,28 @@ TEST_F(VideoExportTest, NumberedPngsAreTheScreenshotsOfTheirTimes)
     EXPECT_TRUE(std::equal(frame.pixels(), frame.pixels() + frame.pixelCount(), shot.pixels(),
                            [](Rgba8 a, Rgba8 b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }));
 }
+
+#ifdef ZF_PROGRAM
+// Ctrl-C (SIGINT) while rendering: the program stops after the frame in hand and the file it
+// leaves opens and holds the frames drawn so far. (The program's own music, beside it, is
+// long enough for a minute of video.)
+TEST_F(VideoExportTest, CtrlCLeavesAPlayableFileOfTheFramesDrawn)
+{
+    const std::string file = path("stopped.mp4");
+    const std::string command = "timeout -s INT 2 " + std::string(ZF_PROGRAM) + " --render " + file +
+                                " --size 320x240 --fps 60 --project " +
+                                path("turning.zfp") + " --to 60 2> " + path("stopped.txt");
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    const Probe p = probe(file);
+    EXPECT_EQ(p.videoStreams, 1);
+    EXPECT_GT(p.videoPackets, 0);
+    std::ifstream err(path("stopped.txt"));
+    const std::string said((std::istreambuf_iterator<char>(err)), {});
+    EXPECT_LT(p.videoPackets, 3600) << "a minute at 60 frames a second takes longer than two seconds";
+    EXPECT_NE(said.find("stopped; wrote"), std::string::npos) << said;
+}
+#endif
 
 TEST_F(VideoExportTest, RefusesWhatItCannotWrite)
 {
