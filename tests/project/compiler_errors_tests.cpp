@@ -34,8 +34,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ErrorCase{"UnknownClass", projectSource("  a: Nope\n"), "2:6: no class is called 'Nope'"},
         ErrorCase{"ParameterClassAsNode", projectSource("  IntOperator\n"), "2:3: IntOperator is a parameter class"},
-        ErrorCase{"UnknownField", projectSource("  ArrayConstant\n    sise = 4\n"),
-                  "3:5: ArrayConstant has no field 'sise' (its fields: size, value)"},
+        ErrorCase{"UnknownField", projectSource("  ArrayConstant\n    length = 4\n"),
+                  "3:5: ArrayConstant has no field 'length' (its fields: size, value)"},
+        ErrorCase{"MisspeltField", projectSource("  ArrayConstant\n    sise = 4\n"),
+                  "3:5: ArrayConstant has no field 'sise'; did you mean 'size'?"},
+        ErrorCase{"MisspeltClass", projectSource("  a: FloatOpreator\n"),
+                  "2:6: no class is called 'FloatOpreator'; did you mean 'FloatOperator'?"},
+        ErrorCase{"MisspeltLabel", projectSource("  ramp: FloatOperator\n  Sum\n    range = link rmap\n"),
+                  "4:18: no node is labelled 'rmap' in the graph; did you mean 'ramp'?"},
+        ErrorCase{"UnknownLabel", projectSource("  ramp: FloatOperator\n  Sum\n    range = link volume\n"),
+                  "4:18: no node is labelled 'volume' in the graph\n"},
         ErrorCase{"FieldTwice", projectSource("  FloatOperator\n    value = 1\n    value = 2\n"),
                   "4:5: 'value' is set twice"},
         ErrorCase{"FieldAfterChildren", projectSource("  SwitchFloat\n    FloatOperator\n    selector = 1\n"),
@@ -90,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"SectionTwice", projectSource("") + "settings\n", "15:1: 'settings' is given twice"},
         ErrorCase{"UnknownSection", projectSource("") + "grahp\n",
                   "15:1: expected a section (loadingScreen, graph, links, timeline, settings), found 'grahp'"},
-        ErrorCase{"NoSettings", "graph\n  FloatOperator\n", "0:0: the source has no 'settings' section"},
+        ErrorCase{"Empty", "", "0:0: empty project: a source starts with a 'graph' section"},
         ErrorCase{"SettingMissing", "graph\n  a: FloatOperator\nsettings\n  samples = a\n",
                   "3:1: the settings do not name: aspect, msLinear, quality, vertexTextures, spectrum"},
         ErrorCase{"SettingTwice", projectSource("", "", "  samples = b1\n"), "15:3: 'samples' is bound twice"},
@@ -150,9 +158,7 @@ TEST(CompilerErrorsTest, MessagesNameTheFile)
         compileProject("graph\n  Nope\n", "projects/demo.zfp");
         FAIL() << "compiled";
     } catch (const CompileError& e) {
-        EXPECT_STREQ(e.what(), "projects/demo.zfp:2:3: no class is called 'Nope'\n"
-                               "projects/demo.zfp: the source has no 'settings' section (it names samples, aspect, "
-                               "msLinear, quality, vertexTextures, spectrum)");
+        EXPECT_STREQ(e.what(), "projects/demo.zfp:2:3: no class is called 'Nope'");
     }
 }
 

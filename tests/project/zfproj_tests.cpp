@@ -107,9 +107,7 @@ TEST_F(ZfprojTest, CheckReportsEveryProblemWithFileAndPlace)
     EXPECT_EQ(bad.out, "");
     EXPECT_EQ(bad.err, path("bad.zfp") + ":2:6: no class is called 'Nope'\n" + path("bad.zfp") +
                            ":4:13: 'value' of FloatOperator takes a number, 'curve' or 'link LABEL' (to take the "
-                           "value of a node, write 'link LABEL')\n" +
-                           path("bad.zfp") + ": the source has no 'settings' section (it names samples, aspect, "
-                                             "msLinear, quality, vertexTextures, spectrum)\n");
+                           "value of a node, write 'link LABEL')\n");
 
     ASSERT_EQ(run({"compile", path("ramp.zfp"), "-o", path("ramp.blob")}).status, 0);
     std::string blob = read("ramp.blob");

@@ -3,6 +3,8 @@
 #include <map>
 #include <set>
 
+#include "project/text_format/did_you_mean.h"
+
 namespace zf {
 
 namespace {
@@ -48,8 +50,13 @@ void resolveSection(doc::Document& document, Section& section, const char* where
         if (ref->label.empty())
             continue; // a bare number, kept as it is
         auto it = labels.find(ref->label);
-        if (it == labels.end())
-            diagnostics.push_back({ref->pos, "no node is labelled '" + ref->label + "' in " + where});
+        if (it == labels.end()) {
+            std::vector<std::string_view> known;
+            for (const auto& [label, place] : labels)
+                known.push_back(label);
+            diagnostics.push_back(
+                {ref->pos, "no node is labelled '" + ref->label + "' in " + where + didYouMean(ref->label, known)});
+        }
         else
             ref->index = it->second.first;
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "project/text_format/did_you_mean.h"
 #include "project/text_format/node_labels.h"
 #include "project/text_format/tempo_map.h"
 #include "project/text_format/source_numbers.h"
@@ -17,6 +18,19 @@ namespace {
 
 // A default pixel block bigger than this is surely a typo in the width or height.
 constexpr std::uint64_t maxDefaultPixelBytes = 1u << 28;
+
+// The names of every class a node may have, for suggestions.
+const std::vector<std::string_view>& nodeClassNames()
+{
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> all;
+        for (int id : typeIds)
+            if (id >= firstNodeTypeId)
+                all.push_back(findType(id)->name);
+        return all;
+    }();
+    return names;
+}
 
 constexpr std::array<std::string_view, 5> sectionOrder = {loadingScreenWord, graphWord, linksWord, timelineWord,
                                                           settingsWord};
@@ -42,10 +56,34 @@ public:
                 settings = settings || sectionOrder[section] == settingsWord;
             });
         }
-        if (!settings)
-            diagnostics_.push_back({{}, "the source has no '" + std::string(settingsWord) + "' section (it names " +
-                                            listWords(settingWords) + ")"});
+        if (source_.topLevel.empty())
+            diagnostics_.push_back({{}, "empty project: a source starts with a '" + std::string(graphWord) +
+                                            "' section (see docs/project-format.md)"});
+        else if (!settings)
+            addDefaultSettings(document);
         return document;
+    }
+
+    // A source without a settings section gets what every project needs for the dialog's
+    // choices and the music: five float nodes and a 2048-element array, bound in order, at
+    // the end of the graph.
+    void addDefaultSettings(doc::Document& document) const
+    {
+        for (std::string_view word : settingWords) {
+            const bool music = word == "spectrum";
+            const ClassLayout* layout = catalog_.layout(int(music ? TypeId::ArrayConstant : TypeId::FloatOperator));
+            doc::Node node;
+            node.typeId = layout->typeId;
+            node.label = std::string(defaultSettingPrefix) + std::string(word);
+            for (const LayoutField& entry : layout->fields)
+                node.fields.push_back(defaultField(entry));
+            if (music)
+                node.fields[static_cast<std::size_t>(layout->findField("size"))].numbers = {defaultSpectrumSize};
+            document.graph.roots.push_back(std::move(node));
+            doc::Binding binding;
+            binding.node.label = std::string(defaultSettingPrefix) + std::string(word);
+            document.settings.push_back(std::move(binding));
+        }
     }
 
 private:
@@ -141,7 +179,7 @@ private:
     {
         const TypeInfo* type = findType(name.text.c_str());
         if (!type)
-            failAt(pos, "no class is called '" + name.text + "'");
+            failAt(pos, "no class is called '" + name.text + "'" + didYouMean(name.text, nodeClassNames()));
         if (type->id < firstNodeTypeId)
             failAt(pos, name.text + " is a parameter class, not a node");
         const ClassLayout* layout = nullptr;
@@ -198,9 +236,14 @@ private:
         TokenCursor cursor(fieldLine);
         const Token& name = cursor.takeName("a field name");
         const int index = layout.findField(name.text);
-        if (index < 0)
-            failAt(cursor.posOf(name), layout.name + " has no field '" + name.text + "' (its fields: " +
-                                           layout.fieldList() + ")");
+        if (index < 0) {
+            std::vector<std::string_view> names;
+            for (const LayoutField& f : layout.fields)
+                names.push_back(f.name);
+            const std::string hint = didYouMean(name.text, names);
+            failAt(cursor.posOf(name), layout.name + " has no field '" + name.text + "'" +
+                                           (hint.empty() ? " (its fields: " + layout.fieldList() + ")" : hint));
+        }
         if (written[index])
             failAt(cursor.posOf(name), "'" + name.text + "' is set twice");
         cursor.take("=");

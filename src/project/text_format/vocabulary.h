@@ -32,6 +32,10 @@ inline constexpr auto interpolationWords = wordsOf(interpolationNames);
 inline constexpr std::array<std::string_view, 6> settingWords = {"samples", "aspect", "msLinear",
                                                                  "quality", "vertexTextures", "spectrum"};
 static_assert(settingWords.size() == blob::settingBindingCount);
+// A source without a settings section gets one node per binding, labelled with this prefix
+// and the binding's word; the music's array holds this many samples.
+inline constexpr std::string_view defaultSettingPrefix = "setting_";
+inline constexpr std::int32_t defaultSpectrumSize = 2048;
 // Bindings past the six, which the loader reads past.
 inline constexpr std::string_view extraSettingWord = "extra";
 
