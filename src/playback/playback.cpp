@@ -1,5 +1,7 @@
 #include "playback/playback.h"
 
+#include <cstdio>
+
 #include "graph/music_handover.h"
 #include "playback/frame_clock.h"
 #include "render/frame.h"
@@ -64,8 +66,28 @@ void Playback::takeMusicNow(AudioStream& music)
 
 void Playback::drawFrame(float t) { zf::drawFrame(*project_->context, t); }
 
+namespace {
+
+void checkFrameTime(double seconds, double musicEnd)
+{
+    char text[160];
+    const double demoEnd = endTimeMilliseconds / 1000.0;
+    if (seconds < 0)
+        std::snprintf(text, sizeof text, "time %g s is before the start of the demo", seconds);
+    else if (seconds > demoEnd)
+        std::snprintf(text, sizeof text, "time %g s is past the end of the demo (%g s)", seconds, demoEnd);
+    else if (seconds > musicEnd)
+        std::snprintf(text, sizeof text, "time %g s is past the end of the music (%.2f s)", seconds, musicEnd);
+    else
+        return;
+    throw FrameTimeError(text);
+}
+
+} // namespace
+
 PixelImage Playback::renderFrameAt(AudioStream& music, double seconds, Vector2i size)
 {
+    checkFrameTime(seconds, music.bytesToSeconds(music.length()));
     music.play();
     music.setPosition(music.secondsToBytes(seconds));
     applyMusic();
@@ -75,6 +97,7 @@ PixelImage Playback::renderFrameAt(AudioStream& music, double seconds, Vector2i 
 
 PixelImage Playback::renderFrameAt(double seconds, Vector2i size)
 {
+    checkFrameTime(seconds, 1e30);
     return renderScreenshot(*project_->context, frameTime(frameMilliseconds(seconds)), size);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <stdexcept>
 
 #include "bitmap/pixel_image.h"
 #include "project/demo_settings.h"
@@ -15,6 +16,11 @@ namespace zf {
 
 class AudioStream;
 class MusicHandOver;
+
+// A frame asked for at a time the demo never shows.
+struct FrameTimeError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 class Playback {
 public:
@@ -47,7 +53,8 @@ public:
     void drawFrame(float t);
     // The frame at music position `seconds` as the program would show it, drawn off-screen at
     // `size`: a music stream on the virtual clock is moved there (its callbacks running on
-    // the way), its newest samples applied, and the frame time taken from its position.
+    // the way), its newest samples applied, and the frame time taken from its position. A
+    // time past the end of the demo or of the music is a FrameTimeError.
     PixelImage renderFrameAt(AudioStream& music, double seconds, Vector2i size);
     // The same without music: the spectrum stays as it is (silent).
     PixelImage renderFrameAt(double seconds, Vector2i size);

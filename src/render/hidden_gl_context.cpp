@@ -1,5 +1,7 @@
 #include "render/hidden_gl_context.h"
 
+#include <cstdlib>
+
 #include <SDL.h>
 
 #include "render/gl.h"
@@ -24,6 +26,10 @@ void setContextAttributes(int samples)
 
 HiddenGlContext::HiddenGlContext()
 {
+    // Without a display SDL would try Wayland first, whose library complains on stderr about
+    // XDG_RUNTIME_DIR before SDL moves on to drawing off-screen; go there at once.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         throw GlContextError(std::string("no display to open an OpenGL context on (") + SDL_GetError() +
                              "); run under xvfb-run, as make test does");

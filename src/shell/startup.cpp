@@ -1,5 +1,8 @@
 #include "shell/startup.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -35,7 +38,7 @@ std::vector<std::uint8_t> projectBlob(const CommandLine& options)
     }
     std::ifstream in(options.projectFile, std::ios::binary);
     if (!in)
-        throw std::runtime_error(options.projectFile + ": cannot read the project");
+        throw std::runtime_error(options.projectFile + ": cannot read the project: " + std::strerror(errno));
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (looksLikeBlob(bytes))
         return bytes;

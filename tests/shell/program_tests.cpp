@@ -80,6 +80,20 @@ TEST_F(ProgramTest, AMissingMusicFileIsOneMessageAndExitStatus1)
     EXPECT_LT(r.seconds, 20.0);
 }
 
+TEST_F(ProgramTest, UnreadableProjectsAndTimesPastTheEndAreOneMessageEach)
+{
+    const RunResult missing = program("--screenshot 1 " + path("x.png") + " --project " + path("none.zfp"));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find(path("none.zfp") + ": cannot read the project: No such file or directory"),
+              std::string::npos)
+        << missing.err;
+    // The test music lasts two seconds.
+    const RunResult late = program("--screenshot 5 " + path("x.png") + " --music " + music_);
+    EXPECT_EQ(late.status, 1);
+    EXPECT_NE(late.err.find("time 5 s is past the end of the music (2.00 s)"), std::string::npos) << late.err;
+    EXPECT_FALSE(fs::exists(path("x.png"))) << "no black picture is written";
+}
+
 TEST_F(ProgramTest, WrongOptionsAreUsageErrors)
 {
     const RunResult r = program("--size 12");

@@ -186,7 +186,8 @@ TEST(Startup, AnUnreadableProjectIsSaidFirst)
     RecordingPlatform platform;
     EXPECT_EQ(runStartup(parseCommandLine({"--no-dialog", "--project", "/no/such/project.zfp"}), platform), 1);
     EXPECT_EQ(platform.steps, "sse, error");
-    EXPECT_EQ(platform.errors, (std::vector<std::string>{"/no/such/project.zfp: cannot read the project"}));
+    EXPECT_EQ(platform.errors,
+              (std::vector<std::string>{"/no/such/project.zfp: cannot read the project: No such file or directory"}));
 }
 
 TEST(Startup, PresetsReachTheDialog)

@@ -59,7 +59,7 @@ int runFrame(const Arguments& args, Io& io)
     settings.width = size.x;
     settings.height = size.y;
     PixelImage frame;
-    {
+    try {
         Playback playback(opened.blob, settings);
         if (music) {
             playback.attachMusic(*music);
@@ -67,6 +67,8 @@ int runFrame(const Arguments& args, Io& io)
         } else {
             frame = playback.renderFrameAt(time, size);
         }
+    } catch (const FrameTimeError& e) {
+        throw ToolError(e.what());
     }
     try {
         writePng(frame, out);
