@@ -13,6 +13,10 @@
 
 namespace zf {
 
+// The last millisecond of music time the demo shows: the frame loop stops after it, and the
+// project tools warn about clips that start after it.
+inline constexpr int demoEndMilliseconds = 161400;
+
 class Operator;
 class FloatOperator;
 

@@ -5,10 +5,13 @@
 #include <functional>
 #include <vector>
 
+#include "graph/demo_context.h"
+
 namespace zf {
 
-// The demo stops once the music passes this many milliseconds; this one itself is drawn.
-inline constexpr int endTimeMilliseconds = 161400;
+// The demo stops once the music passes demoEndMilliseconds (graph/demo_context.h); that one
+// itself is drawn.
+inline constexpr int endTimeMilliseconds = demoEndMilliseconds;
 
 // The position in whole milliseconds, truncated.
 inline int frameMilliseconds(double positionSeconds) { return static_cast<int>(positionSeconds * 1000.0); }

@@ -127,6 +127,21 @@ TEST_F(ZfprojTest, CheckReportsEveryProblemWithFileAndPlace)
     EXPECT_NE(warned.err.find(": warning: the length field at byte 0 says"), std::string::npos) << warned.err;
 }
 
+// Warnings are printed with their place; --werror makes check and compile fail on them.
+TEST_F(ZfprojTest, WarningsComeWithTheirPlaceAndWerrorMakesThemErrors)
+{
+    write("late.zfp", "graph\n  ramp: FloatOperator\ntimeline\n  track\n    clip ramp from 10 to 5\n");
+    const Result warned = run({"check", path("late.zfp")});
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_NE(warned.err.find(path("late.zfp") + ":5:5: warning: this clip never plays"), std::string::npos)
+        << warned.err;
+    EXPECT_EQ(run({"check", path("late.zfp"), "--werror"}).status, 1);
+    const Result compiled = run({"compile", path("late.zfp"), "-o", path("late.blob"), "--werror"});
+    EXPECT_EQ(compiled.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(path("late.blob"))) << "nothing written";
+    EXPECT_EQ(run({"compile", path("late.zfp"), "-o", path("late.blob")}).status, 0);
+}
+
 // Scene warnings name the node by its label, class and line.
 TEST_F(ZfprojTest, CheckWarnsAboutScenesThatWillDrawWrongly)
 {

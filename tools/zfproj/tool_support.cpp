@@ -164,4 +164,15 @@ RunningProject runProjectAtTime(const Arguments& args)
     return running;
 }
 
+std::vector<std::string> formatWarnings(const std::string& path, const Diagnostics& warnings)
+{
+    std::vector<std::string> lines;
+    for (const Diagnostic& w : warnings) {
+        const std::string place =
+            w.pos.line > 0 ? ":" + std::to_string(w.pos.line) + ":" + std::to_string(w.pos.column) : "";
+        lines.push_back(path + place + ": warning: " + w.message);
+    }
+    return lines;
+}
+
 } // namespace zf::zfproj

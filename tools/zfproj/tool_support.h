@@ -2,6 +2,7 @@
 // What every zfproj verb shares: its streams, its arguments, reading and writing files, and
 // opening a project given as a source or as a blob.
 
+#include "project/text_format/source_error.h"
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -38,6 +39,9 @@ struct Io {
     std::ostream& out;
     std::ostream& err;
 };
+
+// "PATH:LINE:COL: warning: message" (without a place for blobs: "PATH: warning: ...").
+std::vector<std::string> formatWarnings(const std::string& path, const Diagnostics& warnings);
 
 struct Arguments {
     std::vector<std::string> positional;

@@ -4,6 +4,7 @@
 #include "project/demo_settings.h"
 #include "project/project_loader.h"
 #include "project/text_format/project_compiler.h"
+#include "project/text_format/project_warnings.h"
 #include "scene/scene_checks.h"
 #include "verbs.h"
 
@@ -53,10 +54,20 @@ int runCheck(const Arguments& args, Io& io)
         io.err << path << ": " << e.what() << "\n";
         return 1;
     }
-    for (const std::string& warning : sceneWarnings(openProject(path)))
-        warnings.push_back(warning);
+    const OpenedProject opened = openProject(path);
+    std::vector<std::string> lines;
     for (const std::string& warning : warnings)
-        io.err << path << ": warning: " << warning << "\n";
+        lines.push_back(path + ": warning: " + warning);
+    for (const std::string& warning : formatWarnings(path, projectWarnings(opened.document)))
+        lines.push_back(warning);
+    for (const std::string& warning : sceneWarnings(opened))
+        lines.push_back(path + ": warning: " + warning);
+    for (const std::string& line : lines)
+        io.err << line << "\n";
+    if (!lines.empty() && args.has("--werror")) {
+        io.err << path << ": warnings are errors (--werror)\n";
+        return 1;
+    }
     io.out << path << ": ok\n";
     return 0;
 }

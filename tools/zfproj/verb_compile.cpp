@@ -6,6 +6,7 @@
 #include "graph/blob_reader.h"
 #include "project/text_format/project_compiler.h"
 #include "project/text_format/project_decompiler.h"
+#include "project/text_format/project_warnings.h"
 #include "verbs.h"
 
 namespace zf::zfproj {
@@ -22,18 +23,27 @@ std::string requiredOutput(const Arguments& args, const char* what)
 
 } // namespace
 
-int runCompile(const Arguments& args, Io&)
+int runCompile(const Arguments& args, Io& io)
 {
     const std::string& path = args.positional[0];
     const std::string out = requiredOutput(args, "OUT.blob");
     const std::vector<std::uint8_t> bytes = readFile(path);
     if (looksLikeBlob(bytes))
         throw ProjectError(path + ": holds zero bytes, so it is a blob, not a project source");
+    CompiledProject compiled;
     try {
-        writeFile(out, compileProject(std::string(bytes.begin(), bytes.end()), path).blob);
+        compiled = compileProject(std::string(bytes.begin(), bytes.end()), path);
     } catch (const CompileError& e) {
         throw ProjectError(e.what());
     }
+    const std::vector<std::string> warnings = formatWarnings(path, projectWarnings(compiled.document));
+    for (const std::string& warning : warnings)
+        io.err << warning << "\n";
+    if (!warnings.empty() && args.has("--werror")) {
+        io.err << "zfproj: " << path << ": warnings are errors (--werror); nothing written\n";
+        return 1;
+    }
+    writeFile(out, compiled.blob);
     return 0;
 }
 

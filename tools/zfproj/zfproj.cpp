@@ -16,16 +16,22 @@ struct Verb {
     int positionals;
     std::vector<std::string> valueOptions; // options that take a value
     int (*run)(const Arguments&, Io&);
+    std::vector<std::string> flagOptions = {}; // options without a value
 };
 
 // A new verb is one row here and one function in verbs.h.
 const std::vector<Verb>& verbs()
 {
     static const std::vector<Verb> table = {
-        {"compile", "SRC -o OUT.blob", "compile a project source into a blob", 1, {"-o"}, runCompile},
+        {"compile", "SRC -o OUT.blob [--werror]",
+         "compile a project source into a blob; with --werror its warnings are errors", 1, {"-o"}, runCompile,
+         {"--werror"}},
         {"decompile", "BLOB [-o OUT.zfp]", "write a blob as a project source (to stdout without -o)", 1, {"-o"},
          runDecompile},
-        {"check", "PROJECT", "load a project without running it and report every problem found", 1, {}, runCheck},
+        {"check", "PROJECT [--werror]",
+         "load a project without running it and report every problem found, and warnings about what will "
+         "never show; with --werror the warnings are errors",
+         1, {}, runCheck, {"--werror"}},
         {"stats", "PROJECT", "count operators by class, roots, links, tracks, clips and bindings", 1, {}, runStats},
         {"dot", "PROJECT", "write the graph for Graphviz: tree edges solid, link-table edges dashed, "
                            "parameter links dotted",
@@ -92,6 +98,10 @@ Arguments parseArguments(const Verb& verb, const std::vector<std::string>& args)
         }
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
+        if (std::find(verb.flagOptions.begin(), verb.flagOptions.end(), arg) != verb.flagOptions.end()) {
+            parsed.options[arg].push_back("");
+            continue;
+        }
         if (std::find(verb.valueOptions.begin(), verb.valueOptions.end(), name) == verb.valueOptions.end())
             throw UsageError("unknown option " + name + " for " + verb.name);
         if (equals != std::string::npos)

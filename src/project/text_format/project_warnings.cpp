@@ -1,0 +1,198 @@
+#include "project/text_format/project_warnings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+#include "graph/blob_reader.h"
+#include "graph/demo_context.h"
+#include "graph/type_ids.h"
+
+namespace zf {
+
+namespace {
+
+std::string seconds(std::int32_t steps)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(fixed24Value(steps)));
+    return text;
+}
+
+std::string nameOf(const doc::Node& node)
+{
+    const TypeInfo* type = findType(node.typeId);
+    const std::string cls = type ? type->name : "node";
+    return node.label.empty() ? cls : "'" + node.label + "' (" + cls + ")";
+}
+
+void checkClips(const doc::Document& document, Diagnostics& out)
+{
+    const double end = demoEndMilliseconds / 1000.0;
+    for (const doc::Track& track : document.timeline) {
+        for (std::size_t i = 0; i < track.clips.size(); ++i) {
+            const doc::Clip& clip = track.clips[i];
+            if (clip.end <= clip.start)
+                out.push_back({clip.pos, "this clip never plays: it ends (" + seconds(clip.end) + " s) before it starts (" +
+                                             seconds(clip.start) + " s)"});
+            else if (fixed24Value(clip.start) > end)
+                out.push_back({clip.pos, "this clip never plays: it starts at " + seconds(clip.start) +
+                                             " s, after the demo ends (" + std::to_string(end).substr(0, 5) + " s)"});
+            // A track plays its first clip that covers a time: a later one is hidden there.
+            for (std::size_t j = 0; j < i; ++j) {
+                const doc::Clip& earlier = track.clips[j];
+                if (earlier.end > earlier.start && clip.start < earlier.end && earlier.start < clip.end)
+                    out.push_back({clip.pos, "this clip overlaps the one on line " + std::to_string(earlier.pos.line) +
+                                                 " of its track, which hides it from " +
+                                                 seconds(std::max(clip.start, earlier.start)) + " to " +
+                                                 seconds(std::min(clip.end, earlier.end)) + " s"});
+            }
+        }
+    }
+}
+
+// Fields whose constant value makes the node's result empty.
+struct MinimumRule {
+    TypeId type;
+    const char* field;
+    double minimum; // every component must reach it
+};
+
+constexpr MinimumRule minimumRules[] = {
+    {TypeId::ArrayConstant, "size", 1},          {TypeId::ArrayFIFO, "size", 1},
+    {TypeId::Canvas, "width", 1},                {TypeId::Canvas, "height", 1},
+    {TypeId::CanvasSize, "width", 1},            {TypeId::CanvasSize, "height", 1},
+    {TypeId::Layer2D, "size", 1.0 / 1024},       {TypeId::SceneMultiply, "instanceCount", 1},
+    {TypeId::SceneDustParticles, "particleCount", 1}, {TypeId::Torus, "segments", 1},
+    {TypeId::Plane, "segments", 2},              {TypeId::Cube, "segments", 2},
+    {TypeId::Text, "fontSize", 1},
+};
+
+double componentValue(const LayoutField& field, std::int32_t number)
+{
+    const bool real = field.kind != BlobField::Int32 && field.shape.number == NumberKind::Fixed;
+    return real ? fixed24Value(number) : number;
+}
+
+void checkSizes(const doc::Node& node, const ClassLayout& layout, Diagnostics& out)
+{
+    for (const MinimumRule& rule : minimumRules) {
+        if (int(rule.type) != node.typeId)
+            continue;
+        const int index = layout.findField(rule.field);
+        if (index < 0)
+            continue;
+        const LayoutField& entry = layout.fields[static_cast<std::size_t>(index)];
+        const doc::Field& field = node.fields[static_cast<std::size_t>(index)];
+        const bool constant = entry.kind == BlobField::Int32 || field.mode == ModeConstant;
+        if (!constant)
+            continue;
+        for (std::int32_t n : field.numbers)
+            if (componentValue(entry, n) < rule.minimum) {
+                out.push_back({field.pos.line ? field.pos : node.pos,
+                               nameOf(node) + ": '" + rule.field + "' makes an empty result (it needs at least " +
+                                   (rule.minimum < 1 ? std::string("a positive value") : std::to_string(int(rule.minimum))) +
+                                   ")"});
+                break;
+            }
+    }
+}
+
+// A layer's position keeps it off the screen (-0.5 to 0.5 both ways, the layer's size
+// around it) at every key: all of its values for one axis lie beyond an edge.
+void checkLayerPlacement(const doc::Node& node, const ClassLayout& layout, Diagnostics& out)
+{
+    if (node.typeId != int(TypeId::Layer2D))
+        return;
+    const int positionIndex = layout.findField("position"), sizeIndex = layout.findField("size");
+    if (positionIndex < 0 || sizeIndex < 0)
+        return;
+    const doc::Field& size = node.fields[static_cast<std::size_t>(sizeIndex)];
+    const doc::Field& position = node.fields[static_cast<std::size_t>(positionIndex)];
+    if (size.mode != ModeConstant || position.mode == ModeLinked)
+        return;
+    for (std::size_t axis = 0; axis < 2 && axis < size.numbers.size(); ++axis) {
+        // Layers of width 1 fit the screen; a wider one reaches further (half its size).
+        const double reach = 0.5 + std::abs(fixed24Value(size.numbers[axis])) / 2;
+        std::vector<double> values;
+        if (position.mode == ModeConstant && axis < position.numbers.size())
+            values.push_back(fixed24Value(position.numbers[axis]));
+        else if (position.mode == ModeAnimated && axis < position.curves.size())
+            for (const doc::Key& key : position.curves[axis].keys)
+                values.push_back(fixed24Value(key.value));
+        if (!values.empty() && std::all_of(values.begin(), values.end(), [&](double v) { return std::abs(v) >= reach; })) {
+            out.push_back({position.pos.line ? position.pos : node.pos,
+                           nameOf(node) + " is off the screen at every key of its position (" +
+                               std::string(axis == 0 ? "x" : "y") + " beyond +-" + std::to_string(reach).substr(0, 4) + ")"});
+            return;
+        }
+    }
+}
+
+int subtreeSize(const doc::Node& node)
+{
+    int count = 1;
+    for (const doc::Node& child : node.children)
+        count += subtreeSize(child);
+    return count;
+}
+
+// Top-level nodes that no clip, link, parameter link, setting binding or other node uses.
+void checkReachable(const doc::Document& document, Diagnostics& out)
+{
+    std::set<std::string> used;
+    std::set<int> usedIndices;
+    const auto use = [&](const doc::Ref& ref) {
+        if (!ref.label.empty())
+            used.insert(ref.label);
+        usedIndices.insert(ref.index);
+    };
+    for (const doc::Track& track : document.timeline)
+        for (const doc::Clip& clip : track.clips)
+            use(clip.root);
+    for (const doc::Binding& binding : document.settings)
+        use(binding.node);
+    for (const doc::Link& link : document.graph.links) {
+        use(link.source);
+        use(link.target);
+    }
+    doc::forEachNode(document.graph, [&](const doc::Node& node, int) {
+        for (const doc::Field& field : node.fields)
+            if (field.mode == ModeLinked)
+                use(field.link);
+    });
+    int index = 1;
+    for (const doc::Node& root : document.graph.roots) {
+        const bool reached = (!root.label.empty() && used.count(root.label)) || usedIndices.count(index);
+        if (!reached)
+            out.push_back({root.pos, nameOf(root) + " is reached by nothing: no clip plays it, no link or binding "
+                                                    "names it, and it is no node's input"});
+        // The next root's index comes after this root's whole subtree.
+        index += subtreeSize(root);
+    }
+}
+
+} // namespace
+
+Diagnostics projectWarnings(const doc::Document& document, const OperatorCatalog& catalog)
+{
+    Diagnostics out;
+    checkClips(document, out);
+    checkReachable(document, out);
+    const auto visit = [&](const doc::Node& node, int) {
+        if (const ClassLayout* layout = catalog.layout(node.typeId)) {
+            checkSizes(node, *layout, out);
+            checkLayerPlacement(node, *layout, out);
+        }
+    };
+    doc::forEachNode(document.graph, visit);
+    if (document.loadingScreen)
+        doc::forEachNode(*document.loadingScreen, visit);
+    std::stable_sort(out.begin(), out.end(), [](const Diagnostic& a, const Diagnostic& b) {
+        return a.pos.line != b.pos.line ? a.pos.line < b.pos.line : a.pos.column < b.pos.column;
+    });
+    return out;
+}
+
+} // namespace zf

@@ -1,0 +1,17 @@
+#pragma once
+// What a project source says that will never show: clips that never play or are hidden by
+// another clip of their track, sizes and counts that make an empty result, nodes nothing
+// reaches, layers placed off the screen at every key. Each warning names its place in the
+// source; `zfproj check` prints them and `--werror` makes them errors.
+
+#include <vector>
+
+#include "project/text_format/class_layouts.h"
+#include "project/text_format/project_document.h"
+#include "project/text_format/source_error.h"
+
+namespace zf {
+
+Diagnostics projectWarnings(const doc::Document& document, const OperatorCatalog& catalog = OperatorCatalog::standard());
+
+} // namespace zf

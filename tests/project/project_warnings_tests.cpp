@@ -1,0 +1,95 @@
+// Warnings about what a project will never show, each on a small source, and none on the
+// projects we ship.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "project/text_format/project_compiler.h"
+#include "project/text_format/project_warnings.h"
+
+namespace zf {
+namespace {
+
+std::string warningsOf(const std::string& source)
+{
+    std::string all;
+    for (const Diagnostic& d : projectWarnings(compileProject(source, "w.zfp").document))
+        all += std::to_string(d.pos.line) + ":" + std::to_string(d.pos.column) + ": " + d.message + "\n";
+    return all;
+}
+
+struct WarningCase {
+    const char* what;
+    std::string source;
+    const char* expected; // the start of the only warning, or "" for none
+};
+
+// A layer that shows and a clip that plays it, for sources that need one.
+const char* const layer = "  screen: Layer2D\n"
+                          "    size = (1, 1)\n"
+                          "    position = (0, 0)\n"
+                          "    BitmapToRender\n"
+                          "      Canvas\n"
+                          "        width = 4\n"
+                          "        height = 4\n";
+
+// Without a settings section: the compiler adds it (and its nodes are all used).
+std::string withClips(const std::string& graph, const std::string& clips)
+{
+    return "graph\n" + graph + "timeline\n  track\n" + clips;
+}
+
+TEST(ProjectWarnings, EachOnASmallSource)
+{
+    const WarningCase cases[] = {
+        {"a clean project", withClips(layer, "    clip screen from 0 to 10\n"), ""},
+        {"a clip that ends before it starts", withClips(layer, "    clip screen from 10 to 5\n"),
+         "11:5: this clip never plays: it ends (5 s) before it starts (10 s)"},
+        {"a clip after the demo's end", withClips(layer, "    clip screen from 170 to 180\n"),
+         "11:5: this clip never plays: it starts at 170 s, after the demo ends"},
+        {"overlapping clips of one track",
+         withClips(layer, "    clip screen from 0 to 10\n    clip screen from 5 to 20\n"),
+         "12:5: this clip overlaps the one on line 11 of its track, which hides it from 5 to 10 s"},
+        {"a node nothing reaches", withClips(std::string(layer) + "  lonely: FloatOperator\n", "    clip screen from 0 to 10\n"),
+         "9:3: 'lonely' (FloatOperator) is reached by nothing"},
+        {"an array of size -5",
+         withClips(std::string(layer) + "  a: ArrayConstant\n    size = -5\n", "    clip screen from 0 to 10\n    clip a from 10 to 20\n"),
+         "10:5: 'a' (ArrayConstant): 'size' makes an empty result (it needs at least 1)"},
+        {"a canvas of width 0",
+         withClips("  screen: Layer2D\n    size = (1, 1)\n    BitmapToRender\n      Canvas\n        width = 0\n        height = 4\n",
+                   "    clip screen from 0 to 10\n"),
+         "6:9: Canvas: 'width' makes an empty result (it needs at least 1)"},
+        {"a layer off the screen at every key",
+         withClips("  screen: Layer2D\n    size = (0.5, 0.5)\n    position = curves\n      x = curve\n        key 0 1\n"
+                   "        key 2 -1\n      y = curve\n        key 0 0\n    BitmapToRender\n      Canvas\n        width = 4\n"
+                   "        height = 4\n",
+                   "    clip screen from 0 to 10\n"),
+         "4:5: 'screen' (Layer2D) is off the screen at every key of its position (x beyond +-0.75)"},
+    };
+    for (const WarningCase& c : cases) {
+        const std::string found = warningsOf(c.source);
+        if (std::string(c.expected).empty()) {
+            EXPECT_EQ(found, "") << c.what;
+            continue;
+        }
+        EXPECT_EQ(found.rfind(c.expected, 0), 0u) << c.what << ":\n" << found;
+        EXPECT_EQ(std::count(found.begin(), found.end(), '\n'), 1) << c.what << ": exactly one warning\n" << found;
+    }
+}
+
+TEST(ProjectWarnings, NoneOnTheProjectsWeShip)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(ZF_PROJECTS_DIR)) {
+        if (entry.path().extension() != ".zfp")
+            continue;
+        std::ifstream in(entry.path());
+        const std::string source((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(warningsOf(source), "") << entry.path();
+    }
+}
+
+} // namespace
+} // namespace zf
