@@ -127,6 +127,48 @@ TEST_F(ZfprojTest, CheckReportsEveryProblemWithFileAndPlace)
     EXPECT_NE(warned.err.find(": warning: the length field at byte 0 says"), std::string::npos) << warned.err;
 }
 
+// With the music, eval gives a spectrum-driven node the values the program computes: the
+// bass band of the built-in project is loud on a kick of the beat and silent in the pad-only
+// intro; without music there is no spectrum.
+TEST_F(ZfprojTest, EvalFeedsTheMusicsSpectrumAtEachTime)
+{
+    const Result withMusic =
+        run({"eval", ZF_SAMPLE_PROJECT, "bass", "--music", ZF_TRACK, "--time", "15.38", "--time", "2"});
+    ASSERT_EQ(withMusic.status, 0) << withMusic.err;
+    const float onKick = std::stof(withMusic.out.substr(0, withMusic.out.find('\n')));
+    const float quiet = std::stof(withMusic.out.substr(withMusic.out.find('\n') + 1));
+    EXPECT_GT(onKick, 10 * quiet + 1) << withMusic.out;
+    const Result missing = run({"eval", ZF_SAMPLE_PROJECT, "bass", "--music", path("none.mp3"), "--time", "1"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("none.mp3"), std::string::npos) << missing.err;
+}
+
+// The spectrum as a project's ArrayFFT sees it: a row per step, the low bins jumping on the
+// kick at bar 9 (15.36 s).
+TEST_F(ZfprojTest, SpectrumPrintsTheBinsOverTime)
+{
+    const Result r = run({"spectrum", "--music", ZF_TRACK, "--from", "15.30", "--to", "15.42", "--step", "0.04",
+                          "--bins", "8"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::vector<float>> rows;
+    std::istringstream lines(r.out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "t,bin0,bin1,bin2,bin3,bin4,bin5,bin6,bin7");
+    while (std::getline(lines, line)) {
+        std::vector<float> row;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');)
+            row.push_back(std::stof(cell));
+        rows.push_back(row);
+    }
+    ASSERT_EQ(rows.size(), 4u) << r.out;
+    EXPECT_FLOAT_EQ(rows[2][0], 15.38f);
+    const auto lows = [](const std::vector<float>& row) { return row[1] + row[2] + row[3] + row[4] + row[5]; };
+    EXPECT_GT(lows(rows[2]), 4 * lows(rows[0])) << "the kick's lows right after 15.36 s";
+    EXPECT_EQ(run({"spectrum", "--from", "1"}).status, 2) << "it needs the music";
+}
+
 // Warnings are printed with their place; --werror makes check and compile fail on them.
 TEST_F(ZfprojTest, WarningsComeWithTheirPlaceAndWerrorMakesThemErrors)
 {

@@ -1,5 +1,7 @@
 #include "tool_support.h"
 
+#include <filesystem>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -133,7 +135,8 @@ RunningProject runProject(const std::string& path, const std::string& nodeName)
     RunningProject running;
     if (usesGl(opened.document))
         running.gl = openGlContext();
-    running.project = loadProject(opened.blob, DemoSettings{});
+    running.playback = std::make_unique<Playback>(opened.blob, DemoSettings{});
+    running.project = &running.playback->project();
     running.node = running.project->items.at(index);
     return running;
 }
@@ -162,6 +165,23 @@ RunningProject runProjectAtTime(const Arguments& args)
     if (args.has("--time"))
         running.project->context->setTime(parseNumber("--time", args.value("--time")));
     return running;
+}
+
+std::unique_ptr<AudioStream> openMusic(const Arguments& args, Io& io)
+{
+    std::string path = args.value("--music");
+    if (path.empty()) {
+        path = findMusicFile("zu_lamo.mp3");
+        if (!std::filesystem::exists(path)) {
+            io.err << "zfproj: no music (zu_lamo.mp3 not found; give --music FILE): the spectrum stays silent\n";
+            return nullptr;
+        }
+    }
+    try {
+        return AudioStream::open(path, AudioStream::Clock::Virtual);
+    } catch (const AudioError& e) {
+        throw ToolError(e.what());
+    }
 }
 
 std::vector<std::string> formatWarnings(const std::string& path, const Diagnostics& warnings)

@@ -2,7 +2,6 @@
 // What every zfproj verb shares: its streams, its arguments, reading and writing files, and
 // opening a project given as a source or as a blob.
 
-#include "project/text_format/source_error.h"
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -12,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio_stream.h"
+#include "playback/playback.h"
 #include "project/project_loader.h"
 #include "project/text_format/project_compiler.h"
 #include "project/text_format/project_document.h"
+#include "project/text_format/source_error.h"
 #include "render/hidden_gl_context.h"
 
 namespace zf::zfproj {
@@ -81,9 +83,14 @@ int findNode(const OpenedProject& project, const std::string& name);
 // nodes: what the verbs that look at a node's result (eval ...) start from.
 struct RunningProject {
     std::unique_ptr<HiddenGlContext> gl; // made first, gone last: GPU operators need it throughout
-    std::unique_ptr<Project> project;
+    std::unique_ptr<Playback> playback;  // the project playing, as the program plays it
+    Project* project = nullptr;
     Operator* node = nullptr;
 };
+
+// The music named by --music, else the program's own (zu_lamo.mp3) when it can be found;
+// without one the spectrum stays silent, which is said on stderr.
+std::unique_ptr<AudioStream> openMusic(const Arguments& args, Io& io);
 
 RunningProject runProject(const std::string& path, const std::string& nodeName);
 

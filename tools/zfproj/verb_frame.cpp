@@ -23,25 +23,6 @@ Vector2i parseSize(const std::string& text)
     }
 }
 
-// The music named by --music, else the program's own when it can be found; without one the
-// spectrum stays silent, which is said.
-std::unique_ptr<AudioStream> openMusic(const Arguments& args, Io& io)
-{
-    std::string path = args.value("--music");
-    if (path.empty()) {
-        path = findMusicFile("zu_lamo.mp3");
-        if (!std::filesystem::exists(path)) {
-            io.err << "zfproj: no music (zu_lamo.mp3 not found; give --music FILE): the spectrum stays silent\n";
-            return nullptr;
-        }
-    }
-    try {
-        return AudioStream::open(path, AudioStream::Clock::Virtual);
-    } catch (const AudioError& e) {
-        throw ToolError(e.what());
-    }
-}
-
 } // namespace
 
 int runFrame(const Arguments& args, Io& io)

@@ -17,5 +17,6 @@ int runMesh(const Arguments& args, Io& io);
 int runSpline(const Arguments& args, Io& io);
 int runBitmap(const Arguments& args, Io& io);
 int runFrame(const Arguments& args, Io& io);
+int runSpectrum(const Arguments& args, Io& io);
 
 } // namespace zf::zfproj

@@ -37,7 +37,10 @@ const std::vector<Verb>& verbs()
                            "parameter links dotted",
          1, {}, runDot},
         {"eval", "PROJECT NODE --time T [--time T ...]",
-         "load and precalculate the project, then print the float NODE at each time, one line each", 2, {"--time"},
+         "load and precalculate the project, then print the float NODE at each time, one line each, with the "
+         "music's spectrum at that time as the program has it (--music FILE, else zu_lamo.mp3 where the program "
+         "finds it)",
+         2, {"--time", "--music"},
          runEval},
         {"mesh", "PROJECT NODE [--time T] -o OUT.obj|OUT.csv",
          "write a mesh node's result as Wavefront OBJ, or every vertex field as CSV", 2, {"--time", "-o"},
@@ -54,6 +57,10 @@ const std::vector<Verb>& verbs()
          "off-screen at W x H (default 640x480), with the music's spectrum as the program has it "
          "(FILE, else zu_lamo.mp3 where the program finds it), and write it as PNG",
          1, {"--time", "--size", "--music", "-o"}, runFrame},
+        {"spectrum", "--music FILE [--from A] [--to B] [--step S] [--bins N] [--samples N]",
+         "print, as CSV, the first N magnitudes (default 32) of the music's spectrum every S seconds (default "
+         "0.02) from A to B, as a project's ArrayFFT of the music's samples (default 2048) sees them",
+         0, {"--music", "--from", "--to", "--step", "--bins", "--samples"}, runSpectrum},
         {"embed", "BLOB -o OUT.cpp", "write a blob as C++ source defining zf::builtinProjectBlob() (used by the build)",
          1, {"-o"}, runEmbed},
     };
