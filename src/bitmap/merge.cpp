@@ -17,8 +17,8 @@ const PixelImage& imageOf(const BitmapOperator* input)
 } // namespace
 
 Merge::Merge(int width, int height)
-    : BitmapOperator(width, height), blendMode_(addParameter<IntOperator>("blendMode")),
-      alphaMode_(addParameter<IntOperator>("alphaMode")), clamp_(addParameter<IntOperator>("clamp")),
+    : BitmapOperator(width, height), blendMode_(addParameter<IntOperator>("blendMode", mergeBlendModeNames)),
+      alphaMode_(addParameter<IntOperator>("alphaMode", mergeAlphaModeNames)), clamp_(addParameter<IntOperator>("clamp")),
       greaterColor_(addParameter<ColorOperator>("greaterColor")),
       otherColor_(addParameter<ColorOperator>("otherColor")),
       offset_(addParameter<Vector2IntOperator>("offset"))

@@ -3,6 +3,9 @@
 // by an offset in pixels) and how each covered pixel combines the two, by a per-channel
 // blend function and an alpha routine that decides what happens to colour and alpha.
 
+#include <iterator>
+
+#include "graph/operator.h"
 #include "bitmap/pixel_image.h"
 #include "bitmap/rgba8.h"
 #include "math/vector.h"
@@ -40,6 +43,19 @@ enum class AlphaMode : int {
     RedMask,       // A's colour; alpha A.alpha scaled by B's red
 };
 inline constexpr int alphaModeCount = 7;
+
+// The words a project source may write for the two modes, in their numbers' order.
+inline constexpr NamedValue mergeBlendModeNames[] = {
+    {"coverage", 0}, {"multiply", 1}, {"screen", 2},  {"overlay", 3},  {"dodge", 4},
+    {"add", 5},      {"subtract", 6}, {"and", 7},     {"or", 8},       {"xor", 9},
+    {"modulo", 10},  {"darken", 11},  {"lighten", 12}, {"difference", 13}, {"threshold", 14},
+};
+static_assert(std::size(mergeBlendModeNames) == blendModeCount);
+inline constexpr NamedValue mergeAlphaModeNames[] = {
+    {"over", 0},          {"blendAlpha", 1},   {"blendAll", 2}, {"multiplyAlpha", 3},
+    {"overBaseAlpha", 4}, {"overlayAlpha", 5}, {"redMask", 6},
+};
+static_assert(std::size(mergeAlphaModeNames) == alphaModeCount);
 
 struct MergeModes {
     BlendMode blend = BlendMode::Coverage;

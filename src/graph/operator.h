@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "graph/type_ids.h"
@@ -20,6 +21,14 @@ class BlobReader;
 class DemoContext;
 class FloatOperator;
 class ArrayOperator;
+
+// A word a project source may write for a number an integer parameter takes (a blend mode, a
+// GL enumerant): the text format reads and prints the word, the blob keeps the number.
+struct NamedValue {
+    const char* name;
+    int value;
+};
+using NamedValues = std::span<const NamedValue>;
 
 // Item index (from 1, in blob order) -> operator. Entry 0 is never used.
 using ItemTable = std::vector<class Operator*>;
@@ -74,6 +83,8 @@ public:
     std::size_t parameterCount() const { return parameters_.size(); }
     Operator* parameter(std::size_t i) const { return parameters_[i].get(); }
     const char* parameterName(std::size_t i) const { return parameterNames_[i]; }
+    // The words parameter i may be written with, empty for most.
+    NamedValues parameterValues(std::size_t i) const { return parameterValues_[i]; }
 
     // Ordered inputs (input 0 is the main source of most classes) and the operators that
     // depend on this one. Connections are made in both directions at once (connect below).
@@ -109,13 +120,14 @@ protected:
     // Creates a parameter owned by this operator, in declaration order, and makes this
     // operator one of its outputs so that a parameter change invalidates its owner.
     template <class P>
-    P* addParameter(const char* name)
+    P* addParameter(const char* name, NamedValues values = {})
     {
         auto param = std::make_unique<P>();
         P* raw = param.get();
         raw->outputs.push_back(this);
         parameters_.push_back(std::move(param));
         parameterNames_.push_back(name);
+        parameterValues_.push_back(values);
         return raw;
     }
 
@@ -129,6 +141,7 @@ private:
     DemoContext* context_;
     std::vector<std::unique_ptr<Operator>> parameters_;
     std::vector<const char*> parameterNames_;
+    std::vector<NamedValues> parameterValues_;
     bool dirty_ = true;
     int changeCounter_ = 1;
 };

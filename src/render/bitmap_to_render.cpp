@@ -1,5 +1,6 @@
 #include "render/bitmap_to_render.h"
 
+#include "render/gl_names.h"
 #include <vector>
 
 #include "bitmap/bitmap_operator.h"
@@ -14,9 +15,9 @@ bool isPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
 
 BitmapToRender::BitmapToRender()
 {
-    magFilter_ = addParameter<IntOperator>("magFilter");
+    magFilter_ = addParameter<IntOperator>("magFilter", glTextureFilterNames);
     useMipmaps_ = addParameter<IntOperator>("useMipmaps");
-    minFilter_ = addParameter<IntOperator>("minFilter");
+    minFilter_ = addParameter<IntOperator>("minFilter", glTextureFilterNames);
 }
 
 void BitmapToRender::execute()

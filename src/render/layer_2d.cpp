@@ -1,6 +1,7 @@
 #include "render/layer_2d.h"
 
 #include "graph/demo_context.h"
+#include "render/gl_names.h"
 #include "render/active_render_target.h"
 #include "render/gl_program.h"
 
@@ -13,10 +14,10 @@ Layer2D::Layer2D()
     size_ = addParameter<Vector2FloatOperator>("size");
     angle_ = addParameter<FloatOperator>("angle");
     tint_ = addParameter<ColorOperator>("tint");
-    srcColorFactor_ = addParameter<IntOperator>("srcColorFactor");
-    srcAlphaFactor_ = addParameter<IntOperator>("srcAlphaFactor");
-    dstColorFactor_ = addParameter<IntOperator>("dstColorFactor");
-    dstAlphaFactor_ = addParameter<IntOperator>("dstAlphaFactor");
+    srcColorFactor_ = addParameter<IntOperator>("srcColorFactor", glBlendFactorNames);
+    srcAlphaFactor_ = addParameter<IntOperator>("srcAlphaFactor", glBlendFactorNames);
+    dstColorFactor_ = addParameter<IntOperator>("dstColorFactor", glBlendFactorNames);
+    dstAlphaFactor_ = addParameter<IntOperator>("dstAlphaFactor", glBlendFactorNames);
     fitWidth_ = addParameter<IntOperator>("fitWidth");
     extra_ = addParameter<IntOperator>("extra");
 }

@@ -1,5 +1,6 @@
 #include "scene/draw_style.h"
 
+#include "render/gl_names.h"
 namespace zf {
 
 FaceSetup faceSetup(int faceMode)
@@ -25,7 +26,7 @@ DrawStyle::DrawStyle()
     faceMode_ = addParameter<IntOperator>("faceMode");
     fillMode_ = addParameter<IntOperator>("fillMode");
     alphaTest_ = addParameter<IntOperator>("alphaTest");
-    alphaFunc_ = addParameter<IntOperator>("alphaFunc");
+    alphaFunc_ = addParameter<IntOperator>("alphaFunc", glCompareFunctionNames);
     alphaRef_ = addParameter<FloatOperator>("alphaRef");
     lineWidth_ = addParameter<FloatOperator>("lineWidth");
 }

@@ -1,12 +1,13 @@
 #include "scene/fog.h"
 
+#include "render/gl_names.h"
 #include "scene/material.h"
 
 namespace zf {
 
 Fog::Fog()
 {
-    fogMode_ = addParameter<IntOperator>("fogMode");
+    fogMode_ = addParameter<IntOperator>("fogMode", glFogModeNames);
     fogColor_ = addParameter<ColorOperator>("fogColor");
     fogDensity_ = addParameter<FloatOperator>("fogDensity");
     fogStart_ = addParameter<FloatOperator>("fogStart");

@@ -1,5 +1,6 @@
 #include "scene/material.h"
 
+#include "render/gl_names.h"
 namespace zf {
 
 void colorToFloats(ColorOperator& color, float out[4])
@@ -17,10 +18,10 @@ Material::Material()
     emission_ = addParameter<ColorOperator>("emission");
     shininess_ = addParameter<FloatOperator>("shininess");
     colorMaterial_ = addParameter<IntOperator>("colorMaterial");
-    srcColorFactor_ = addParameter<IntOperator>("srcColorFactor");
-    srcAlphaFactor_ = addParameter<IntOperator>("srcAlphaFactor");
-    dstColorFactor_ = addParameter<IntOperator>("dstColorFactor");
-    dstAlphaFactor_ = addParameter<IntOperator>("dstAlphaFactor");
+    srcColorFactor_ = addParameter<IntOperator>("srcColorFactor", glBlendFactorNames);
+    srcAlphaFactor_ = addParameter<IntOperator>("srcAlphaFactor", glBlendFactorNames);
+    dstColorFactor_ = addParameter<IntOperator>("dstColorFactor", glBlendFactorNames);
+    dstAlphaFactor_ = addParameter<IntOperator>("dstAlphaFactor", glBlendFactorNames);
     blendEnabled_ = addParameter<IntOperator>("blendEnabled");
 }
 

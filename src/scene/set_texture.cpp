@@ -1,5 +1,6 @@
 #include "scene/set_texture.h"
 
+#include "render/gl_names.h"
 #include "render/render_operator.h"
 
 namespace zf {
@@ -8,8 +9,8 @@ SetTexture::SetTexture()
 {
     textureUnit_ = addParameter<IntOperator>("textureUnit");
     uvSet_ = addParameter<IntOperator>("uvSet");
-    wrapS_ = addParameter<IntOperator>("wrapS");
-    wrapT_ = addParameter<IntOperator>("wrapT");
+    wrapS_ = addParameter<IntOperator>("wrapS", glWrapModeNames);
+    wrapT_ = addParameter<IntOperator>("wrapT", glWrapModeNames);
 }
 
 void SetTexture::execute()

@@ -1,11 +1,12 @@
 #include "scene/z_buffer.h"
 
+#include "render/gl_names.h"
 namespace zf {
 
 ZBuffer::ZBuffer()
 {
     depthMode_ = addParameter<IntOperator>("depthMode");
-    depthFunc_ = addParameter<IntOperator>("depthFunc");
+    depthFunc_ = addParameter<IntOperator>("depthFunc", glCompareFunctionNames);
 }
 
 void ZBuffer::execute()

@@ -38,6 +38,7 @@ struct LayoutField {
     ValueShape shape;         // Parameter and OwnValue
     int widthField = -1;      // Pixels: the two Int32 fields that size the block
     int heightField = -1;
+    NamedValues values;       // words for an integer parameter's numbers
 };
 
 struct ClassLayout {

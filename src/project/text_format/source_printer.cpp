@@ -144,9 +144,22 @@ private:
             line(depth, head + "curves");
             for (std::size_t i = 0; i < field.curves.size(); ++i)
                 printCurve(shape.componentNames[i] + " = ", field.curves[i], depth + 1);
+        } else if (const char* name = nameOf(entry, field.numbers)) {
+            line(depth, head + name);
         } else {
             line(depth, head + constant(shape, field.numbers));
         }
+    }
+
+    // The word for an integer constant, when its field has one for that number.
+    static const char* nameOf(const LayoutField& entry, const std::vector<std::int32_t>& numbers)
+    {
+        if (!entry.shape.isScalar() || numbers.size() != 1)
+            return nullptr;
+        for (const NamedValue& v : entry.values)
+            if (v.value == numbers[0])
+                return v.name;
+        return nullptr;
     }
 
     static std::string constant(const ValueShape& shape, const std::vector<std::int32_t>& numbers)

@@ -1,5 +1,7 @@
 #include "project/text_format/value_parser.h"
 
+#include "project/text_format/did_you_mean.h"
+
 #include "project/text_format/source_numbers.h"
 #include "project/text_format/vocabulary.h"
 #include "project/text_format/tempo_map.h"
@@ -109,12 +111,34 @@ private:
         } else if (shape.isScalar()) {
             if (!cursor.nextIs(Token::Word))
                 failAt(cursor.here(), takes());
+            if (!spec_.values.empty() && isName(cursor.peek().text)) {
+                field.numbers.push_back(namedValue(cursor));
+                return;
+            }
             if (isName(cursor.peek().text))
                 failAt(cursor.here(), takes() + " (to take the value of a node, write 'link LABEL')");
             field.numbers.push_back(parseNumber(cursor, shape.number, describeShape(shape)));
         } else {
             parseVector(cursor, field);
         }
+    }
+
+    // One of the field's words (a number is read as usual).
+    std::int32_t namedValue(TokenCursor& cursor)
+    {
+        const Token& word = cursor.take(Token::Word, "a name");
+        std::vector<std::string_view> names;
+        for (const NamedValue& v : spec_.values) {
+            if (word.text == v.name)
+                return v.value;
+            names.push_back(v.name);
+        }
+        std::string list;
+        for (std::string_view n : names)
+            list += (list.empty() ? "" : ", ") + std::string(n);
+        const std::string hint = didYouMean(word.text, names);
+        failAt(cursor.posOf(word), "'" + spec_.name + "' of " + layout_.name + " has no value called '" + word.text + "'" +
+                                       (hint.empty() ? " (it takes a number or one of: " + list + ")" : hint));
     }
 
     void parseVector(TokenCursor& cursor, doc::Field& field)
