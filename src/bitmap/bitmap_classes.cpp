@@ -20,20 +20,20 @@ namespace zf {
 
 void registerBitmapClasses(ClassRegistry& r)
 {
-    ZF_REGISTER_CLASS(r, AdjustLevel2D, 256, 256);
-    ZF_REGISTER_CLASS(r, Transform2D, defaultBitmapSize.x, defaultBitmapSize.y);
-    ZF_REGISTER_CLASS(r, Merge, defaultBitmapSize.x, defaultBitmapSize.y);
-    ZF_REGISTER_CLASS(r, Text, defaultBitmapSize.x, defaultBitmapSize.y);
-    ZF_REGISTER_CLASS(r, Canvas, defaultBitmapSize.x, defaultBitmapSize.y);
-    ZF_REGISTER_CLASS(r, Rect, defaultBitmapSize.x, defaultBitmapSize.y);
-    ZF_REGISTER_CLASS(r, Gradient, defaultBitmapSize.x, defaultBitmapSize.y);
-    ZF_REGISTER_CLASS(r, CanvasSize, defaultBitmapSize.x, defaultBitmapSize.y);
-    ZF_REGISTER_CLASS(r, ExternalBitmapRAW);
-    ZF_REGISTER_CLASS(r, Radial, defaultBitmapSize.x, defaultBitmapSize.y);
-    ZF_REGISTER_CLASS(r, Blur, 256, 256);
-    ZF_REGISTER_CLASS(r, PerlinNoise, 256, 256);
-    ZF_REGISTER_CLASS(r, NormalMap, defaultBitmapSize.x, defaultBitmapSize.y);
-    ZF_REGISTER_CLASS(r, Displace, defaultBitmapSize.x, defaultBitmapSize.y);
+    ZF_REGISTER_CLASS(r, AdjustLevel2D, "Levels of a bitmap: input range, gamma and output range per channel", 256, 256);
+    ZF_REGISTER_CLASS(r, Transform2D, "Moves, turns and zooms a bitmap (sampling with wrap-around)", defaultBitmapSize.x, defaultBitmapSize.y);
+    ZF_REGISTER_CLASS(r, Merge, "Lays one bitmap over another with a blend function and an alpha routine", defaultBitmapSize.x, defaultBitmapSize.y);
+    ZF_REGISTER_CLASS(r, Text, "A line of text in a system font over its input bitmap (or transparent black)", defaultBitmapSize.x, defaultBitmapSize.y);
+    ZF_REGISTER_CLASS(r, Canvas, "A bitmap of one colour, of a given size", defaultBitmapSize.x, defaultBitmapSize.y);
+    ZF_REGISTER_CLASS(r, Rect, "Draws a filled rectangle onto its input bitmap", defaultBitmapSize.x, defaultBitmapSize.y);
+    ZF_REGISTER_CLASS(r, Gradient, "A linear colour ramp between two points", defaultBitmapSize.x, defaultBitmapSize.y);
+    ZF_REGISTER_CLASS(r, CanvasSize, "Its input bitmap on a canvas of another size: aligned, tiled or filled", defaultBitmapSize.x, defaultBitmapSize.y);
+    ZF_REGISTER_CLASS(r, ExternalBitmapRAW, "A bitmap stored in the project as raw pixels");
+    ZF_REGISTER_CLASS(r, Radial, "A radial colour ramp around a centre", defaultBitmapSize.x, defaultBitmapSize.y);
+    ZF_REGISTER_CLASS(r, Blur, "A box, tent or Gaussian blur of a bitmap, horizontal, vertical or both", 256, 256);
+    ZF_REGISTER_CLASS(r, PerlinNoise, "Perlin noise clouds between two colours, seamless if asked", 256, 256);
+    ZF_REGISTER_CLASS(r, NormalMap, "A tangent-space normal map from a height image (height kept in alpha)", defaultBitmapSize.x, defaultBitmapSize.y);
+    ZF_REGISTER_CLASS(r, Displace, "Moves the pixels of a bitmap by a displacement map (its second input)", defaultBitmapSize.x, defaultBitmapSize.y);
 }
 
 } // namespace zf

@@ -4,10 +4,16 @@
 
 namespace zf {
 
-void ClassRegistry::add(TypeId id, Create make)
+void ClassRegistry::add(TypeId id, Create make, const char* purpose)
 {
     assert(!has(int(id)));
-    entries_.push_back({id, make});
+    entries_.push_back({id, make, purpose});
+}
+
+const char* ClassRegistry::purpose(int typeId) const
+{
+    const Entry* e = find(typeId);
+    return e ? e->purpose : "";
 }
 
 const ClassRegistry::Entry* ClassRegistry::find(int typeId) const

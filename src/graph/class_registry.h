@@ -14,26 +14,32 @@ class ClassRegistry {
 public:
     using Create = std::unique_ptr<Operator> (*)();
 
-    // Adds a class; a second class for the same id replaces nothing and is a programming error.
-    void add(TypeId id, Create make);
+    // Adds a class with its purpose in one line; a second class for the same id is a
+    // programming error.
+    void add(TypeId id, Create make, const char* purpose);
     // A new operator of the class with that id, or nullptr when no class has it.
     std::unique_ptr<Operator> create(int typeId) const;
     bool has(int typeId) const;
+    // What the class is for, in one line ("" for an unknown id).
+    const char* purpose(int typeId) const;
 
 private:
     struct Entry {
         TypeId id;
         Create create;
+        const char* purpose;
     };
     const Entry* find(int typeId) const;
 
     std::vector<Entry> entries_;
 };
 
-// One line per class in the family registration files. Classes whose constructor takes
-// arguments (the bitmap sizes) pass them after the name.
-#define ZF_REGISTER_CLASS(registry, name, ...) \
-    (registry).add(TypeId::name, []() -> std::unique_ptr<Operator> { return std::make_unique<name>(__VA_ARGS__); })
+// One line per class in the family registration files: the class, what it is for (the class
+// reference of the tools shows it), and for classes whose constructor takes arguments (the
+// bitmap sizes) those.
+#define ZF_REGISTER_CLASS(registry, name, purpose, ...)                                                           \
+    (registry).add(                                                                                             \
+        TypeId::name, []() -> std::unique_ptr<Operator> { return std::make_unique<name>(__VA_ARGS__); }, purpose)
 
 // The classes of the graph core: float, math and array operators.
 void registerGraphClasses(ClassRegistry& registry);

@@ -404,6 +404,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"TooManyFiles", {"check", "@", "@"}, 2, "check takes PROJECT"},
                       FailureCase{"CompileWithoutOutput", {"compile", "@"}, 2, "give the output file with -o"},
                       FailureCase{"EvalWithoutTimes", {"eval", "@", "ramp"}, 2, "give at least one --time"},
+                      FailureCase{"DescribeATypo", {"describe", "Layer2d"}, 1,
+                                  "no class is called 'Layer2d'; did you mean 'Layer2D'?"},
                       FailureCase{"FramePastTheEnd",
                                   {"frame", "@", "--time", "200", "-o", "/tmp/zf_never.png"}, 1,
                                   "time 200 s is past the end of the demo (161.4 s)"},

@@ -18,5 +18,11 @@ int runSpline(const Arguments& args, Io& io);
 int runBitmap(const Arguments& args, Io& io);
 int runFrame(const Arguments& args, Io& io);
 int runSpectrum(const Arguments& args, Io& io);
+int runClasses(const Arguments& args, Io& io);
+int runDescribe(const Arguments& args, Io& io);
+int runReference(const Arguments& args, Io& io);
+
+// The class reference as Markdown (docs/operators.md is this).
+std::string operatorReference();
 
 } // namespace zf::zfproj

@@ -1,0 +1,155 @@
+// classes, describe, reference: the operator classes as the build has them, from the classes
+// themselves (their purpose where they are registered, their fields from their layouts).
+
+#include <map>
+#include <sstream>
+
+#include "project/factory.h"
+#include "project/text_format/class_layouts.h"
+#include "project/text_format/did_you_mean.h"
+#include "verbs.h"
+
+namespace zf::zfproj {
+
+namespace {
+
+// The family a class belongs to, by its base class, in the order the reference lists them.
+std::string familyOf(const TypeInfo& type)
+{
+    static const std::map<std::string, std::string> families = {
+        {"Operator", "values and math"},  {"FloatOperator", "values and math"}, {"MathOperator", "values and math"},
+        {"ArrayOperator", "arrays and music"}, {"BitmapOperator", "bitmaps"}, {"MeshOperator", "meshes"},
+        {"SplineOperator", "splines"},    {"RenderOperator", "render chain"},  {"SceneOperator", "scenes"},
+    };
+    const auto it = families.find(type.base);
+    return it == families.end() ? "other" : it->second;
+}
+
+const std::vector<std::string>& familyOrder()
+{
+    static const std::vector<std::string> order = {"values and math", "arrays and music", "bitmaps", "meshes",
+                                                   "splines",         "render chain",     "scenes"};
+    return order;
+}
+
+std::string kindOf(const LayoutField& field)
+{
+    switch (field.kind) {
+    case BlobField::Int32: return "integer";
+    case BlobField::String: return "string";
+    case BlobField::Pixels: return "pixels (hex rows)";
+    case BlobField::OwnValue: return "number (the node's own value)";
+    case BlobField::Parameter: break;
+    }
+    std::string name = findType(field.shape.parameterTypeId)->name;
+    const std::string suffix = "Operator";
+    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        name.resize(name.size() - suffix.size());
+    if (name == "Int")
+        name = "integer";
+    else if (name == "Float")
+        name = "number";
+    else if (name == "Color")
+        name = "colour #rrggbbaa";
+    if (!field.shape.isScalar() && field.shape.number != NumberKind::Byte) {
+        std::string components;
+        for (const std::string& c : field.shape.componentNames)
+            components += (components.empty() ? "" : ", ") + c;
+        name += " (" + components + ")";
+    }
+    return name;
+}
+
+std::string describeClass(int id)
+{
+    const TypeInfo& type = *findType(id);
+    const ClassLayout& layout = *OperatorCatalog::standard().layout(id);
+    std::ostringstream out;
+    out << "### " << type.name << "\n\n"
+        << operatorClasses().purpose(id) << ". " << (std::string("AEIOU").find(type.base[0]) != std::string::npos ? "An " : "A ")
+        << type.base << ", type id " << id << ".\n\n";
+    if (layout.fields.empty()) {
+        out << "No fields.\n\n";
+        return out.str();
+    }
+    out << "| Field | Kind | Words |\n|---|---|---|\n";
+    for (const LayoutField& f : layout.fields) {
+        std::string words;
+        for (const NamedValue& v : f.values)
+            words += (words.empty() ? "" : ", ") + std::string(v.name) + " " + std::to_string(v.value);
+        out << "| `" << f.name << "` | " << kindOf(f) << " | " << words << " |\n";
+    }
+    out << "\n";
+    return out.str();
+}
+
+std::vector<int> buildClasses()
+{
+    std::vector<int> ids;
+    for (int id : typeIds)
+        if (id >= firstNodeTypeId && canCreateOperator(id))
+            ids.push_back(id);
+    return ids;
+}
+
+} // namespace
+
+std::string operatorReference()
+{
+    std::ostringstream out;
+    out << "# Operator classes\n\n"
+           "Made by `zfproj reference` from the classes themselves (their purpose where each is registered,\n"
+           "their fields from what each reads): do not edit by hand. Every field a source leaves out is 0;\n"
+           "numbers, curves (`curve`, `curves`) and links (`link LABEL`) work for every field that is a\n"
+           "parameter; fields with words also take those words. `docs/project-format.md` says how to write\n"
+           "them and what the units are.\n\n";
+    for (const std::string& family : familyOrder()) {
+        out << "## " << char(std::toupper(family[0])) << family.substr(1) << "\n\n";
+        for (int id : buildClasses())
+            if (familyOf(*findType(id)) == family)
+                out << describeClass(id);
+    }
+    return out.str();
+}
+
+int runClasses(const Arguments&, Io& io)
+{
+    for (const std::string& family : familyOrder()) {
+        io.out << family << ":\n";
+        for (int id : buildClasses()) {
+            const TypeInfo& type = *findType(id);
+            if (familyOf(type) != family)
+                continue;
+            std::string name = type.name;
+            name.resize(std::max<std::size_t>(name.size(), 26), ' ');
+            io.out << "  " << name << " " << operatorClasses().purpose(id) << "\n";
+        }
+    }
+    return 0;
+}
+
+int runDescribe(const Arguments& args, Io& io)
+{
+    const std::string& name = args.positional[0];
+    const TypeInfo* type = findType(name.c_str());
+    if (!type || type->id < firstNodeTypeId || !canCreateOperator(type->id)) {
+        std::vector<std::string_view> names;
+        for (int id : buildClasses())
+            names.push_back(findType(id)->name);
+        throw ToolError("no class is called '" + name + "'" + didYouMean(name, names) + " (zfproj classes lists them)");
+    }
+    io.out << describeClass(type->id);
+    return 0;
+}
+
+int runReference(const Arguments& args, Io& io)
+{
+    const std::string text = operatorReference();
+    if (args.has("-o"))
+        writeFile(args.value("-o"), std::vector<std::uint8_t>(text.begin(), text.end()));
+    else
+        io.out << text;
+    return 0;
+}
+
+} // namespace zf::zfproj
