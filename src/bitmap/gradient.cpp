@@ -154,12 +154,12 @@ void drawGradient(const GradientShape& shape, const PixelImage* under, PixelImag
 
 Gradient::Gradient(int width, int height) : BitmapOperator(width, height)
 {
-    mode_ = addParameter<IntOperator>("mode");
-    startPoint_ = addParameter<Vector2IntOperator>("startPoint");
-    endPoint_ = addParameter<Vector2IntOperator>("endPoint");
-    startColor_ = addParameter<ColorOperator>("startColor");
-    curve_ = addParameter<ColorOperator>("curve");
-    endColor_ = addParameter<ColorOperator>("endColor");
+    mode_ = addParameter<IntOperator>("mode", "how the ramp continues beyond its two ends");
+    startPoint_ = addParameter<Vector2IntOperator>("startPoint", "where the ramp starts, 1/256 of the image");
+    endPoint_ = addParameter<Vector2IntOperator>("endPoint", "where it ends, 1/256 of the image");
+    startColor_ = addParameter<ColorOperator>("startColor", "colour at the start");
+    curve_ = addParameter<ColorOperator>("curve", "four exponents (one a channel, 128 straight) that bend the ramp");
+    endColor_ = addParameter<ColorOperator>("endColor", "colour at the end");
 }
 
 GradientShape Gradient::readShape()

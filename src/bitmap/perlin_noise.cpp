@@ -6,13 +6,13 @@ namespace zf {
 
 PerlinNoise::PerlinNoise(int width, int height)
     : BitmapOperator(width, height),
-      persistence_(addParameter<IntOperator>("persistence")),
-      reserved_(addParameter<IntOperator>("reserved")),
-      octaves_(addParameter<IntOperator>("octaves")),
-      seed_(addParameter<IntOperator>("seed")),
-      seamless_(addParameter<IntOperator>("seamless")),
-      lowColor_(addParameter<ColorOperator>("lowColor")),
-      highColor_(addParameter<ColorOperator>("highColor")),
+      persistence_(addParameter<IntOperator>("persistence", "amplitude ratio between octaves in 1/255 (128 halves each octave)")),
+      reserved_(addParameter<IntOperator>("reserved", "read, not used")),
+      octaves_(addParameter<IntOperator>("octaves", "number of octaves, each at twice the frequency of the one before")),
+      seed_(addParameter<IntOperator>("seed", "starts the noise: other seeds, other clouds")),
+      seamless_(addParameter<IntOperator>("seamless", "1: the noise tiles (wraps at the edges)")),
+      lowColor_(addParameter<ColorOperator>("lowColor", "colour of the noise's lowest values")),
+      highColor_(addParameter<ColorOperator>("highColor", "colour of its highest values")),
       samples_(areaOf({width, height}))
 {
 }

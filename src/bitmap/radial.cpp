@@ -182,12 +182,12 @@ void drawRadial(const RadialShape& shape, const PixelImage* under, PixelImage& o
 
 Radial::Radial(int width, int height) : BitmapOperator(width, height)
 {
-    mode_ = addParameter<IntOperator>("mode");
-    center_ = addParameter<Vector2IntOperator>("center");
-    radius_ = addParameter<IntOperator>("radius");
-    innerColor_ = addParameter<ColorOperator>("innerColor");
-    curve_ = addParameter<ColorOperator>("curve");
-    outerColor_ = addParameter<ColorOperator>("outerColor");
+    mode_ = addParameter<IntOperator>("mode", "what is drawn inside and outside the radius");
+    center_ = addParameter<Vector2IntOperator>("center", "centre, 1/256 of the image");
+    radius_ = addParameter<IntOperator>("radius", "radius in pixels");
+    innerColor_ = addParameter<ColorOperator>("innerColor", "colour at the centre");
+    curve_ = addParameter<ColorOperator>("curve", "four exponents (one a channel, 128 straight) that bend the ramp");
+    outerColor_ = addParameter<ColorOperator>("outerColor", "colour at the radius");
 }
 
 RadialShape Radial::readShape()

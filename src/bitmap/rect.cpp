@@ -76,9 +76,9 @@ void drawRect(const RectShape& shape, const PixelImage* under, PixelImage& out)
 
 Rect::Rect(int width, int height) : BitmapOperator(width, height)
 {
-    position_ = addParameter<Vector2IntOperator>("position");
-    size_ = addParameter<Vector2IntOperator>("size");
-    color_ = addParameter<ColorOperator>("color");
+    position_ = addParameter<Vector2IntOperator>("position", "top-left corner, pixels of the bitmap");
+    size_ = addParameter<Vector2IntOperator>("size", "width and height in pixels");
+    color_ = addParameter<ColorOperator>("color", "fill colour");
 }
 
 RectShape Rect::readShape() { return {position_->get(), size_->get(), Rgba8::fromArray(color_->getColor())}; }

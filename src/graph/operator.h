@@ -85,6 +85,8 @@ public:
     const char* parameterName(std::size_t i) const { return parameterNames_[i]; }
     // The words parameter i may be written with, empty for most.
     NamedValues parameterValues(std::size_t i) const { return parameterValues_[i]; }
+    // What parameter i means, and its unit ("" when the class says nothing).
+    const char* parameterNote(std::size_t i) const { return parameterNotes_[i]; }
 
     // Ordered inputs (input 0 is the main source of most classes) and the operators that
     // depend on this one. Connections are made in both directions at once (connect below).
@@ -119,8 +121,14 @@ public:
 protected:
     // Creates a parameter owned by this operator, in declaration order, and makes this
     // operator one of its outputs so that a parameter change invalidates its owner.
+    // `note` says what the parameter means and in which unit, for the class reference.
     template <class P>
-    P* addParameter(const char* name, NamedValues values = {})
+    P* addParameter(const char* name, const char* note)
+    {
+        return addParameter<P>(name, NamedValues{}, note);
+    }
+    template <class P>
+    P* addParameter(const char* name, NamedValues values = {}, const char* note = "")
     {
         auto param = std::make_unique<P>();
         P* raw = param.get();
@@ -128,6 +136,7 @@ protected:
         parameters_.push_back(std::move(param));
         parameterNames_.push_back(name);
         parameterValues_.push_back(values);
+        parameterNotes_.push_back(note);
         return raw;
     }
 
@@ -142,6 +151,7 @@ private:
     std::vector<std::unique_ptr<Operator>> parameters_;
     std::vector<const char*> parameterNames_;
     std::vector<NamedValues> parameterValues_;
+    std::vector<const char*> parameterNotes_;
     bool dirty_ = true;
     int changeCounter_ = 1;
 };

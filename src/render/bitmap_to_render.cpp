@@ -15,9 +15,9 @@ bool isPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
 
 BitmapToRender::BitmapToRender()
 {
-    magFilter_ = addParameter<IntOperator>("magFilter", glTextureFilterNames);
-    useMipmaps_ = addParameter<IntOperator>("useMipmaps");
-    minFilter_ = addParameter<IntOperator>("minFilter", glTextureFilterNames);
+    magFilter_ = addParameter<IntOperator>("magFilter", glTextureFilterNames, "how the texture is magnified");
+    useMipmaps_ = addParameter<IntOperator>("useMipmaps", "1: build mipmaps (then minFilter applies)");
+    minFilter_ = addParameter<IntOperator>("minFilter", glTextureFilterNames, "how it is minified, with mipmaps");
 }
 
 void BitmapToRender::execute()

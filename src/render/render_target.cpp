@@ -10,13 +10,13 @@ namespace zf {
 
 RenderTarget::RenderTarget()
 {
-    renderToTexture_ = addParameter<IntOperator>("renderToTexture");
-    textureWidth_ = addParameter<IntOperator>("textureWidth");
-    textureHeight_ = addParameter<IntOperator>("textureHeight");
-    sampleCount_ = addParameter<IntOperator>("sampleCount");
-    filterLinear_ = addParameter<IntOperator>("filterLinear");
-    clearMask_ = addParameter<IntOperator>("clearMask");
-    clearColor_ = addParameter<ColorOperator>("clearColor");
+    renderToTexture_ = addParameter<IntOperator>("renderToTexture", "1: draw into a texture of its own (effects read it); 0: onto the screen");
+    textureWidth_ = addParameter<IntOperator>("textureWidth", "width of that texture in pixels");
+    textureHeight_ = addParameter<IntOperator>("textureHeight", "its height in pixels");
+    sampleCount_ = addParameter<IntOperator>("sampleCount", "multisampling of the texture: 0, 2 or 4");
+    filterLinear_ = addParameter<IntOperator>("filterLinear", "1: the texture is read with linear filtering");
+    clearMask_ = addParameter<IntOperator>("clearMask", "what it clears first: 1 colour, 2 depth, 3 both");
+    clearColor_ = addParameter<ColorOperator>("clearColor", "the colour it clears to");
     storedSize = {512, 512};
 }
 

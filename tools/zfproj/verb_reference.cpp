@@ -72,12 +72,12 @@ std::string describeClass(int id)
         out << "No fields.\n\n";
         return out.str();
     }
-    out << "| Field | Kind | Words |\n|---|---|---|\n";
+    out << "| Field | Kind | Meaning | Words |\n|---|---|---|---|\n";
     for (const LayoutField& f : layout.fields) {
         std::string words;
         for (const NamedValue& v : f.values)
             words += (words.empty() ? "" : ", ") + std::string(v.name) + " " + std::to_string(v.value);
-        out << "| `" << f.name << "` | " << kindOf(f) << " | " << words << " |\n";
+        out << "| `" << f.name << "` | " << kindOf(f) << " | " << f.note << " | " << words << " |\n";
     }
     out << "\n";
     return out.str();

@@ -82,6 +82,7 @@ std::unique_ptr<ClassLayout> learnLayout(const Operator& op, int typeId)
             if (nextParameter >= op.parameterCount())
                 throw std::logic_error(layout->name + " lists more parameter fields than it has parameters");
             entry.values = op.parameterValues(nextParameter);
+            entry.note = op.parameterNote(nextParameter);
             entry.shape = shapeOf(*op.parameter(nextParameter++), layout->name, entry.name);
         } else if (field.kind == BlobField::OwnValue) {
             entry.shape = ownValueShape();

@@ -39,6 +39,7 @@ struct LayoutField {
     int widthField = -1;      // Pixels: the two Int32 fields that size the block
     int heightField = -1;
     NamedValues values;       // words for an integer parameter's numbers
+    std::string note;         // what it means and its unit, for the reference
 };
 
 struct ClassLayout {
