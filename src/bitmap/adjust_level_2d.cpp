@@ -10,11 +10,11 @@ namespace zf {
 
 AdjustLevel2D::AdjustLevel2D(int width, int height)
     : BitmapOperator(width, height),
-      inputLow_(addParameter<ColorOperator>("inputLow")),
-      inputHigh_(addParameter<ColorOperator>("inputHigh")),
-      gamma_(addParameter<ColorOperator>("gamma")),
-      outputLow_(addParameter<ColorOperator>("outputLow")),
-      outputHigh_(addParameter<ColorOperator>("outputHigh"))
+      inputLow_(addParameter<ColorOperator>("inputLow", "per channel: what becomes 0")),
+      inputHigh_(addParameter<ColorOperator>("inputHigh", "per channel: what becomes 255")),
+      gamma_(addParameter<ColorOperator>("gamma", "per channel curve, 128 straight")),
+      outputLow_(addParameter<ColorOperator>("outputLow", "per channel: the lowest output")),
+      outputHigh_(addParameter<ColorOperator>("outputHigh", "per channel: the highest output"))
 {
 }
 

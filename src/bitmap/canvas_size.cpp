@@ -109,15 +109,15 @@ void layOutCanvas(const CanvasLayout& layout, const PixelImage& source, PixelIma
 
 CanvasSize::CanvasSize(int width, int height) : BitmapOperator(width, height)
 {
-    alignX_ = addParameter<IntOperator>("alignX");
-    alignY_ = addParameter<IntOperator>("alignY");
-    tile_ = addParameter<IntOperator>("tile");
-    fillColor_ = addParameter<ColorOperator>("fillColor");
+    alignX_ = addParameter<IntOperator>("alignX", "0, 1 or 2: where the source lands across (depends on tiling and which is larger)");
+    alignY_ = addParameter<IntOperator>("alignY", "the same up and down");
+    tile_ = addParameter<IntOperator>("tile", "1: the source repeats over the whole result");
+    fillColor_ = addParameter<ColorOperator>("fillColor", "colour where the source is not");
 }
 
 std::vector<BlobField> CanvasSize::blobLayout() const
 {
-    return {{BlobField::Int32, "width"},       {BlobField::Int32, "height"},    {BlobField::Parameter, "alignX"},
+    return {{BlobField::Int32, "width", "the new width in pixels"},       {BlobField::Int32, "height", "the new height in pixels"},    {BlobField::Parameter, "alignX"},
             {BlobField::Parameter, "alignY"}, {BlobField::Parameter, "tile"}, {BlobField::Parameter, "fillColor"}};
 }
 

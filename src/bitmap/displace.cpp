@@ -11,9 +11,9 @@ namespace zf {
 
 Displace::Displace(int width, int height)
     : BitmapOperator(width, height),
-      amount_(addParameter<Vector2IntOperator>("amount")),
-      useGradient_(addParameter<IntOperator>("useGradient")),
-      wrap_(addParameter<IntOperator>("wrap"))
+      amount_(addParameter<Vector2IntOperator>("amount", "displacement strength across and up")),
+      useGradient_(addParameter<IntOperator>("useGradient", "1: the slope of the map's red moves the pixels; 0: its red and green (128 no move)")),
+      wrap_(addParameter<IntOperator>("wrap", "1: pixels moved past an edge come in from the other"))
 {
 }
 

@@ -14,7 +14,7 @@ ExternalBitmapRAW::ExternalBitmapRAW() : BitmapOperator(defaultBitmapSize.x, def
 
 std::vector<BlobField> ExternalBitmapRAW::blobLayout() const
 {
-    return {{BlobField::Int32, "width"}, {BlobField::Int32, "height"}, {BlobField::Pixels, "pixels"}};
+    return {{BlobField::Int32, "width", "pixels"}, {BlobField::Int32, "height", "pixels"}, {BlobField::Pixels, "pixels", "rows of hex RGBA, top row first"}};
 }
 
 void ExternalBitmapRAW::loadField(std::size_t index, BlobReader& in)

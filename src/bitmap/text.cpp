@@ -32,9 +32,9 @@ Text::Text(int width, int height) : BitmapOperator(width, height)
 std::vector<BlobField> Text::blobLayout() const
 {
     return {{BlobField::Parameter, "position"},  {BlobField::Parameter, "color"},
-            {BlobField::Parameter, "fontSize"},  {BlobField::String, "fontName"},
+            {BlobField::Parameter, "fontSize"},  {BlobField::String, "fontName", "a font family fontconfig knows (Liberation Sans ships with the build)"},
             {BlobField::Parameter, "fontStyle"}, {BlobField::Parameter, "renderingHint"},
-            {BlobField::Parameter, "charRange"}, {BlobField::String, "text"}};
+            {BlobField::Parameter, "charRange"}, {BlobField::String, "text", "the text, in double quotes"}};
 }
 
 void Text::loadField(std::size_t index, BlobReader& in)

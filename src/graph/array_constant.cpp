@@ -5,8 +5,8 @@
 namespace zf {
 
 ArrayConstant::ArrayConstant()
-    : ArrayOperator(512), size_(addParameter<IntOperator>("size")),
-      value_(addParameter<FloatOperator>("value"))
+    : ArrayOperator(512), size_(addParameter<IntOperator>("size", "elements; the spectrum array takes 2048 samples")),
+      value_(addParameter<FloatOperator>("value", "every element's value"))
 {
 }
 

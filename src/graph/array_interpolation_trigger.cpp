@@ -5,9 +5,9 @@
 namespace zf {
 
 ArrayInterpolationTrigger::ArrayInterpolationTrigger()
-    : ArrayOperator(10), selector_(addParameter<IntOperator>("selector")),
-      rangeA_(addParameter<Vector4FloatOperator>("rangeA")),
-      rangeB_(addParameter<Vector4FloatOperator>("rangeB"))
+    : ArrayOperator(10), selector_(addParameter<IntOperator>("selector", "handed on to the interpolator")),
+      rangeA_(addParameter<Vector4FloatOperator>("rangeA", "first range (four floats)")),
+      rangeB_(addParameter<Vector4FloatOperator>("rangeB", "second range"))
 {
 }
 

@@ -22,7 +22,7 @@ std::vector<BlobField> FloatOperator::blobLayout() const
 {
     if (getTypeId() != int(TypeId::FloatOperator))
         return Operator::blobLayout();
-    return {{BlobField::OwnValue, "value"}};
+    return {{BlobField::OwnValue, "value", "the float: a number, a curve over the clip's time, or a link"}};
 }
 
 void FloatOperator::load(BlobReader& in)

@@ -6,7 +6,7 @@
 namespace zf {
 
 Noise::Noise()
-    : range_(addParameter<Vector2FloatOperator>("range")), seed_(addParameter<IntOperator>("seed"))
+    : range_(addParameter<Vector2FloatOperator>("range", "lowest and highest level")), seed_(addParameter<IntOperator>("seed", "starts the random sequence"))
 {
 }
 

@@ -45,6 +45,7 @@ struct BlobField {
     };
     Kind kind;
     const char* name; // for parameters, the parameter's name
+    const char* note = ""; // for the other fields: what it means, for the class reference
 };
 
 class Operator {

@@ -6,7 +6,7 @@
 
 namespace zf {
 
-Sum::Sum() : range_(addParameter<Vector2IntOperator>("range")) {}
+Sum::Sum() : range_(addParameter<Vector2IntOperator>("range", "first and last element summed (bins of the spectrum for a band)")) {}
 
 void Sum::execute()
 {

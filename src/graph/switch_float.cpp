@@ -2,7 +2,7 @@
 
 namespace zf {
 
-SwitchFloat::SwitchFloat() : selector_(addParameter<IntOperator>("selector")) {}
+SwitchFloat::SwitchFloat() : selector_(addParameter<IntOperator>("selector", "which input, from 0 (past the last: the last)")) {}
 
 void SwitchFloat::execute()
 {

@@ -52,10 +52,10 @@ void moveFace(MeshVertex* to, const MeshVertex* from, int count, const Vector3& 
 } // namespace
 
 MeshExplode::MeshExplode()
-    : seed_(addParameter<IntOperator>("seed")), noiseAmount_(addParameter<FloatOperator>("noiseAmount")),
-      extraFloat_(addParameter<FloatOperator>("extraFloat")),
-      explodeCenter_(addParameter<Vector3FloatOperator>("explodeCenter")),
-      baseDistance_(addParameter<FloatOperator>("baseDistance"))
+    : seed_(addParameter<IntOperator>("seed", "starts the noise")), noiseAmount_(addParameter<FloatOperator>("noiseAmount", "how much the distance varies from face to face")),
+      extraFloat_(addParameter<FloatOperator>("extraFloat", "read, not used")),
+      explodeCenter_(addParameter<Vector3FloatOperator>("explodeCenter", "the faces fly away from this point")),
+      baseDistance_(addParameter<FloatOperator>("baseDistance", "how far every face moves (animate it)"))
 {
 }
 

@@ -95,7 +95,7 @@ private:
 
 void smoothMeshNormals(Mesh& mesh, float maxAngle) { Smoother(mesh, maxAngle).run(); }
 
-MeshSmoothNormals::MeshSmoothNormals() : smoothAngle_(addParameter<IntOperator>("smoothAngle")) {}
+MeshSmoothNormals::MeshSmoothNormals() : smoothAngle_(addParameter<IntOperator>("smoothAngle", "degrees: faces meeting at less than this share their normals")) {}
 
 void MeshSmoothNormals::execute()
 {

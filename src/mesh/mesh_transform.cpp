@@ -3,9 +3,9 @@
 namespace zf {
 
 MeshTransform::MeshTransform()
-    : translation_(addParameter<Vector3FloatOperator>("translation")),
-      rotation_(addParameter<Vector3FloatOperator>("rotation")), scale_(addParameter<Vector3FloatOperator>("scale")),
-      pivot_(addParameter<Vector3FloatOperator>("pivot"))
+    : translation_(addParameter<Vector3FloatOperator>("translation", "move")),
+      rotation_(addParameter<Vector3FloatOperator>("rotation", "turn about x, then y, then z, radians")), scale_(addParameter<Vector3FloatOperator>("scale", "per axis")),
+      pivot_(addParameter<Vector3FloatOperator>("pivot", "centre of the turn and the scale"))
 {
 }
 

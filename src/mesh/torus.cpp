@@ -53,8 +53,8 @@ void appendQuads(Mesh& mesh, const TorusSection& s)
 } // namespace
 
 Torus::Torus()
-    : segments_(addParameter<Vector2IntOperator>("segments")), radii_(addParameter<Vector2FloatOperator>("radii")),
-      sweep_(addParameter<Vector2FloatOperator>("sweep")), startAngle_(addParameter<Vector2FloatOperator>("startAngle"))
+    : segments_(addParameter<Vector2IntOperator>("segments", "quads around the ring and around the tube")), radii_(addParameter<Vector2FloatOperator>("radii", "ring radius and tube radius")),
+      sweep_(addParameter<Vector2FloatOperator>("sweep", "degrees of ring and tube drawn (360 closes them; a negative ring sweep turns the normals out)")), startAngle_(addParameter<Vector2FloatOperator>("startAngle", "where the sweeps start, degrees"))
 {
 }
 

@@ -26,11 +26,11 @@ const std::vector<const char*> mixerSource = {
 
 ChannelMixer::ChannelMixer()
 {
-    mulR_ = addParameter<Vector4FloatOperator>("mulR");
-    mulG_ = addParameter<Vector4FloatOperator>("mulG");
-    mulB_ = addParameter<Vector4FloatOperator>("mulB");
-    mulA_ = addParameter<Vector4FloatOperator>("mulA");
-    add_ = addParameter<Vector4FloatOperator>("add");
+    mulR_ = addParameter<Vector4FloatOperator>("mulR", "weights of R, G, B, A in the red output");
+    mulG_ = addParameter<Vector4FloatOperator>("mulG", "the same for green");
+    mulB_ = addParameter<Vector4FloatOperator>("mulB", "for blue");
+    mulA_ = addParameter<Vector4FloatOperator>("mulA", "for alpha");
+    add_ = addParameter<Vector4FloatOperator>("add", "added to each output channel");
 }
 
 void ChannelMixer::renderPass(RenderOperator& source)

@@ -27,9 +27,9 @@ const std::vector<const char*> depthOfFieldSource = {
 
 DepthOfField::DepthOfField()
 {
-    focusDistance_ = addParameter<FloatOperator>("focusDistance");
-    focusRange_ = addParameter<FloatOperator>("focusRange");
-    clipRange_ = addParameter<Vector2FloatOperator>("clipRange");
+    focusDistance_ = addParameter<FloatOperator>("focusDistance", "eye-space distance in focus");
+    focusRange_ = addParameter<FloatOperator>("focusRange", "distance from it at which the blur is full");
+    clipRange_ = addParameter<Vector2FloatOperator>("clipRange", "near and far planes of the camera that drew the depth");
 }
 
 void DepthOfField::execute()

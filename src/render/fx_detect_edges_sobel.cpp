@@ -47,8 +47,8 @@ const std::vector<const char*> sobelSource = {
 
 fxDetectEdgesSobel::fxDetectEdgesSobel()
 {
-    intensity_ = addParameter<FloatOperator>("intensity");
-    tapDistance_ = addParameter<FloatOperator>("tapDistance");
+    intensity_ = addParameter<FloatOperator>("intensity", "brightness of the edges");
+    tapDistance_ = addParameter<FloatOperator>("tapDistance", "distance of the outer taps, hundredths of the picture");
 }
 
 void fxDetectEdgesSobel::renderPass(RenderOperator& source)

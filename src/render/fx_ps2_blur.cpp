@@ -42,8 +42,8 @@ const std::vector<const char*> verticalSource = blurSource("uniform float stepV;
 
 fxPS2Blur::fxPS2Blur()
 {
-    glowFactor_ = addParameter<FloatOperator>("glowFactor");
-    stepDivisor_ = addParameter<IntOperator>("stepDivisor");
+    glowFactor_ = addParameter<FloatOperator>("glowFactor", "brightness per pass (the picture by its square)");
+    stepDivisor_ = addParameter<IntOperator>("stepDivisor", "tap spacing: the picture size divided by this");
 }
 
 void fxPS2Blur::renderPass(RenderOperator& source)

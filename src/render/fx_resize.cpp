@@ -8,8 +8,8 @@ namespace zf {
 
 fxResize::fxResize()
 {
-    targetWidth_ = addParameter<IntOperator>("targetWidth");
-    targetHeight_ = addParameter<IntOperator>("targetHeight");
+    targetWidth_ = addParameter<IntOperator>("targetWidth", "pixels, 1 to 8192");
+    targetHeight_ = addParameter<IntOperator>("targetHeight", "pixels, 1 to 8192");
 }
 
 void fxResize::renderPass(RenderOperator& source)

@@ -4,7 +4,7 @@
 
 namespace zf {
 
-RenderExtractTextureFIFO::RenderExtractTextureFIFO() { delay_ = addParameter<IntOperator>("delay"); }
+RenderExtractTextureFIFO::RenderExtractTextureFIFO() { delay_ = addParameter<IntOperator>("delay", "captures back, within the ring"); }
 
 void RenderExtractTextureFIFO::execute()
 {

@@ -40,11 +40,11 @@ const std::vector<const char*> radialSource = {
 
 RenderRadialBlur::RenderRadialBlur()
 {
-    glowFactor_ = addParameter<FloatOperator>("glowFactor");
-    stepDivisor_ = addParameter<IntOperator>("stepDivisor");
-    center_ = addParameter<Vector2FloatOperator>("center");
-    scale_ = addParameter<FloatOperator>("scale");
-    bias_ = addParameter<FloatOperator>("bias");
+    glowFactor_ = addParameter<FloatOperator>("glowFactor", "brightness of the streaks");
+    stepDivisor_ = addParameter<IntOperator>("stepDivisor", "sample spacing: larger is shorter, finer streaks");
+    center_ = addParameter<Vector2FloatOperator>("center", "where the streaks start, 0 to 1 across and up");
+    scale_ = addParameter<FloatOperator>("scale", "length of the streaks");
+    bias_ = addParameter<FloatOperator>("bias", "added to the samples before they add up");
 }
 
 void RenderRadialBlur::renderPass(RenderOperator& source)

@@ -7,7 +7,7 @@
 
 namespace zf {
 
-RenderTextureFIFO::RenderTextureFIFO() { ringLength_ = addParameter<IntOperator>("ringLength"); }
+RenderTextureFIFO::RenderTextureFIFO() { ringLength_ = addParameter<IntOperator>("ringLength", "captures kept, 1 to 256"); }
 
 RenderTexture* RenderTextureFIFO::slot(int i) const
 {

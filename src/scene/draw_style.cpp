@@ -23,12 +23,12 @@ GLenum polygonFillMode(int fillMode)
 
 DrawStyle::DrawStyle()
 {
-    faceMode_ = addParameter<IntOperator>("faceMode");
-    fillMode_ = addParameter<IntOperator>("fillMode");
-    alphaTest_ = addParameter<IntOperator>("alphaTest");
-    alphaFunc_ = addParameter<IntOperator>("alphaFunc", glCompareFunctionNames);
-    alphaRef_ = addParameter<FloatOperator>("alphaRef");
-    lineWidth_ = addParameter<FloatOperator>("lineWidth");
+    faceMode_ = addParameter<IntOperator>("faceMode", "0 front faces (back culled), 1 back faces (front culled), 2 both (no culling)");
+    fillMode_ = addParameter<IntOperator>("fillMode", "0 points, 1 lines (wireframe), 2 filled");
+    alphaTest_ = addParameter<IntOperator>("alphaTest", "1: drop pixels failing alphaFunc against alphaRef");
+    alphaFunc_ = addParameter<IntOperator>("alphaFunc", glCompareFunctionNames, "GL comparison of the alpha test");
+    alphaRef_ = addParameter<FloatOperator>("alphaRef", "alpha the test compares with, 0 to 1");
+    lineWidth_ = addParameter<FloatOperator>("lineWidth", "line width in pixels");
 }
 
 void DrawStyle::apply()

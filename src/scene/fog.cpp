@@ -7,11 +7,11 @@ namespace zf {
 
 Fog::Fog()
 {
-    fogMode_ = addParameter<IntOperator>("fogMode", glFogModeNames);
-    fogColor_ = addParameter<ColorOperator>("fogColor");
-    fogDensity_ = addParameter<FloatOperator>("fogDensity");
-    fogStart_ = addParameter<FloatOperator>("fogStart");
-    fogEnd_ = addParameter<FloatOperator>("fogEnd");
+    fogMode_ = addParameter<IntOperator>("fogMode", glFogModeNames, "GL fog formula");
+    fogColor_ = addParameter<ColorOperator>("fogColor", "colour far things fade into");
+    fogDensity_ = addParameter<FloatOperator>("fogDensity", "for exp and exp2");
+    fogStart_ = addParameter<FloatOperator>("fogStart", "distance where linear fog starts");
+    fogEnd_ = addParameter<FloatOperator>("fogEnd", "distance where it is complete");
 }
 
 void Fog::apply()

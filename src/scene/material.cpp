@@ -12,17 +12,17 @@ void colorToFloats(ColorOperator& color, float out[4])
 
 Material::Material()
 {
-    ambient_ = addParameter<ColorOperator>("ambient");
-    diffuse_ = addParameter<ColorOperator>("diffuse");
-    specular_ = addParameter<ColorOperator>("specular");
-    emission_ = addParameter<ColorOperator>("emission");
-    shininess_ = addParameter<FloatOperator>("shininess");
-    colorMaterial_ = addParameter<IntOperator>("colorMaterial");
-    srcColorFactor_ = addParameter<IntOperator>("srcColorFactor", glBlendFactorNames);
-    srcAlphaFactor_ = addParameter<IntOperator>("srcAlphaFactor", glBlendFactorNames);
-    dstColorFactor_ = addParameter<IntOperator>("dstColorFactor", glBlendFactorNames);
-    dstAlphaFactor_ = addParameter<IntOperator>("dstAlphaFactor", glBlendFactorNames);
-    blendEnabled_ = addParameter<IntOperator>("blendEnabled");
+    ambient_ = addParameter<ColorOperator>("ambient", "front ambient colour");
+    diffuse_ = addParameter<ColorOperator>("diffuse", "front diffuse colour (its alpha is the surface's)");
+    specular_ = addParameter<ColorOperator>("specular", "front highlight colour");
+    emission_ = addParameter<ColorOperator>("emission", "front emitted colour (shows without light)");
+    shininess_ = addParameter<FloatOperator>("shininess", "highlight sharpness, 0 to 128");
+    colorMaterial_ = addParameter<IntOperator>("colorMaterial", "1: the vertex colours replace the diffuse colour");
+    srcColorFactor_ = addParameter<IntOperator>("srcColorFactor", glBlendFactorNames, "GL blend factor of the new colour");
+    srcAlphaFactor_ = addParameter<IntOperator>("srcAlphaFactor", glBlendFactorNames, "GL blend factor of the new alpha");
+    dstColorFactor_ = addParameter<IntOperator>("dstColorFactor", glBlendFactorNames, "GL blend factor of the colour there");
+    dstAlphaFactor_ = addParameter<IntOperator>("dstAlphaFactor", glBlendFactorNames, "GL blend factor of the alpha there");
+    blendEnabled_ = addParameter<IntOperator>("blendEnabled", "1: blend with the factors; 0: leave blending as it was");
 }
 
 void Material::apply()

@@ -99,7 +99,7 @@ void makeModelviewBillboard()
     glMatrixMode(static_cast<GLenum>(mode));
 }
 
-MeshToScene::MeshToScene() { billboard_ = addParameter<IntOperator>("billboard"); }
+MeshToScene::MeshToScene() { billboard_ = addParameter<IntOperator>("billboard", "1: the mesh always faces the camera, unscaled"); }
 
 void MeshToScene::execute()
 {

@@ -51,21 +51,21 @@ float waveThicknessUniform(float thickness) { return thickness > 0 ? thickness :
 
 SceneDustParticles::SceneDustParticles()
 {
-    particleCount_ = addParameter<IntOperator>("particleCount");
-    seed_ = addParameter<IntOperator>("seed");
-    gridSize_ = addParameter<FloatOperator>("gridSize");
-    sizeRange_ = addParameter<Vector2FloatOperator>("sizeRange");
-    offset_ = addParameter<Vector3FloatOperator>("offset");
-    focusDistance_ = addParameter<FloatOperator>("focusDistance");
-    focusRange_ = addParameter<FloatOperator>("focusRange");
-    textureCells_ = addParameter<Vector2IntOperator>("textureCells");
-    waveOffset_ = addParameter<Vector3FloatOperator>("waveOffset");
-    waveFrequency_ = addParameter<Vector3FloatOperator>("waveFrequency");
-    waveAmplitude_ = addParameter<Vector3FloatOperator>("waveAmplitude");
-    waveCenter_ = addParameter<Vector3FloatOperator>("waveCenter");
-    waveCenterDist_ = addParameter<FloatOperator>("waveCenterDist");
-    waveThickness_ = addParameter<FloatOperator>("waveThickness");
-    waveIntensity_ = addParameter<FloatOperator>("waveIntensity");
+    particleCount_ = addParameter<IntOperator>("particleCount", "particles");
+    seed_ = addParameter<IntOperator>("seed", "starts the scattering");
+    gridSize_ = addParameter<FloatOperator>("gridSize", "spread; its whole part is the side of the cube they wrap in");
+    sizeRange_ = addParameter<Vector2FloatOperator>("sizeRange", "smallest and largest sprite size");
+    offset_ = addParameter<Vector3FloatOperator>("offset", "added to every position (move the dust)");
+    focusDistance_ = addParameter<FloatOperator>("focusDistance", "depth in focus (sharpest sprite column)");
+    focusRange_ = addParameter<FloatOperator>("focusRange", "depth over which sprites blur fully");
+    textureCells_ = addParameter<Vector2IntOperator>("textureCells", "sprite sheet rows (variants) and columns (blur levels)");
+    waveOffset_ = addParameter<Vector3FloatOperator>("waveOffset", "phase of the drift");
+    waveFrequency_ = addParameter<Vector3FloatOperator>("waveFrequency", "frequency of the drift per axis");
+    waveAmplitude_ = addParameter<Vector3FloatOperator>("waveAmplitude", "size of the drift per axis");
+    waveCenter_ = addParameter<Vector3FloatOperator>("waveCenter", "centre of the shock wave");
+    waveCenterDist_ = addParameter<FloatOperator>("waveCenterDist", "radius of the shock front (animate it)");
+    waveThickness_ = addParameter<FloatOperator>("waveThickness", "thickness of the front");
+    waveIntensity_ = addParameter<FloatOperator>("waveIntensity", "how far the front pushes");
 }
 
 void SceneDustParticles::execute()

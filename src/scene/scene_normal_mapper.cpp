@@ -34,8 +34,8 @@ Vector2 parallaxUniform(float parallaxScale, int width, int height)
 
 SceneNormalMapper::SceneNormalMapper()
 {
-    parallaxScale_ = addParameter<FloatOperator>("parallaxScale");
-    vertexColorIntensity_ = addParameter<FloatOperator>("vertexColorIntensity");
+    parallaxScale_ = addParameter<FloatOperator>("parallaxScale", "depth of the parallax offset (0.02 to 0.05 look right)");
+    vertexColorIntensity_ = addParameter<FloatOperator>("vertexColorIntensity", "above 0: multiplies the colour by it and the vertex colours");
 }
 
 void SceneNormalMapper::execute()

@@ -4,10 +4,10 @@ namespace zf {
 
 SceneTransformUV::SceneTransformUV()
 {
-    textureUnit_ = addParameter<IntOperator>("textureUnit");
-    uvTranslation_ = addParameter<Vector3FloatOperator>("uvTranslation");
-    uvRotation_ = addParameter<Vector3FloatOperator>("uvRotation");
-    uvScale_ = addParameter<Vector3FloatOperator>("uvScale");
+    textureUnit_ = addParameter<IntOperator>("textureUnit", "unit whose coordinates move; negative: units 0 and 1");
+    uvTranslation_ = addParameter<Vector3FloatOperator>("uvTranslation", "move of the coordinates");
+    uvRotation_ = addParameter<Vector3FloatOperator>("uvRotation", "turn, radians");
+    uvScale_ = addParameter<Vector3FloatOperator>("uvScale", "scale of the coordinates (2 repeats the texture twice)");
 }
 
 void SceneTransformUV::execute()

@@ -68,19 +68,19 @@ std::vector<float> wireDataRows(SplineOperator& path, SplineOperator* profile, c
 
 SceneWireDeform::SceneWireDeform()
 {
-    mapAxis_ = addParameter<Vector3FloatOperator>("mapAxis");
-    upAxis_ = addParameter<Vector3FloatOperator>("upAxis");
-    uStart_ = addParameter<FloatOperator>("uStart");
-    uLength_ = addParameter<FloatOperator>("uLength");
-    resolution_ = addParameter<IntOperator>("resolution");
-    splineValueRange_ = addParameter<Vector2FloatOperator>("splineValueRange");
-    tangentDelta_ = addParameter<FloatOperator>("tangentDelta");
-    scale_ = addParameter<FloatOperator>("scale");
-    deltaScale_ = addParameter<FloatOperator>("deltaScale");
-    rotation_ = addParameter<FloatOperator>("rotation");
-    deltaRotation_ = addParameter<FloatOperator>("deltaRotation");
-    deltaOrigin_ = addParameter<FloatOperator>("deltaOrigin");
-    useGlossMap_ = addParameter<IntOperator>("useGlossMap");
+    mapAxis_ = addParameter<Vector3FloatOperator>("mapAxis", "object axis laid along the path");
+    upAxis_ = addParameter<Vector3FloatOperator>("upAxis", "reference up of the path's frame (not along the path)");
+    uStart_ = addParameter<FloatOperator>("uStart", "path parameter at map-axis coordinate 0");
+    uLength_ = addParameter<FloatOperator>("uLength", "path parameter per unit along the map axis");
+    resolution_ = addParameter<IntOperator>("resolution", "samples of the path (rows), at least 2");
+    splineValueRange_ = addParameter<Vector2FloatOperator>("splineValueRange", "first and last path parameter sampled");
+    tangentDelta_ = addParameter<FloatOperator>("tangentDelta", "parameter step for the tangent");
+    scale_ = addParameter<FloatOperator>("scale", "cross-section scale");
+    deltaScale_ = addParameter<FloatOperator>("deltaScale", "change of the scale per unit of parameter");
+    rotation_ = addParameter<FloatOperator>("rotation", "twist in degrees");
+    deltaRotation_ = addParameter<FloatOperator>("deltaRotation", "change of the twist in degrees per unit of parameter");
+    deltaOrigin_ = addParameter<FloatOperator>("deltaOrigin", "parameter where scale and rotation take their base values");
+    useGlossMap_ = addParameter<IntOperator>("useGlossMap", "1: a gloss map on unit 1 scales the highlights");
 }
 
 void SceneWireDeform::execute()

@@ -7,10 +7,10 @@ namespace zf {
 
 SetTexture::SetTexture()
 {
-    textureUnit_ = addParameter<IntOperator>("textureUnit");
-    uvSet_ = addParameter<IntOperator>("uvSet");
-    wrapS_ = addParameter<IntOperator>("wrapS", glWrapModeNames);
-    wrapT_ = addParameter<IntOperator>("wrapT", glWrapModeNames);
+    textureUnit_ = addParameter<IntOperator>("textureUnit", "0 or 1");
+    uvSet_ = addParameter<IntOperator>("uvSet", "0 the mesh's first coordinates, 1 its second");
+    wrapS_ = addParameter<IntOperator>("wrapS", glWrapModeNames, "GL wrap across");
+    wrapT_ = addParameter<IntOperator>("wrapT", glWrapModeNames, "GL wrap up");
 }
 
 void SetTexture::execute()

@@ -5,8 +5,8 @@ namespace zf {
 
 ZBuffer::ZBuffer()
 {
-    depthMode_ = addParameter<IntOperator>("depthMode");
-    depthFunc_ = addParameter<IntOperator>("depthFunc", glCompareFunctionNames);
+    depthMode_ = addParameter<IntOperator>("depthMode", "0 test and write, 1 test without writing, 2 no test, other values only depthFunc");
+    depthFunc_ = addParameter<IntOperator>("depthFunc", glCompareFunctionNames, "GL comparison of the depth test");
 }
 
 void ZBuffer::execute()

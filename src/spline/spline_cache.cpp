@@ -7,8 +7,8 @@
 namespace zf {
 
 SplineCache::SplineCache()
-    : start_(addParameter<FloatOperator>("start")), length_(addParameter<FloatOperator>("length")),
-      resolution_(addParameter<IntOperator>("resolution"))
+    : start_(addParameter<FloatOperator>("start", "first parameter sampled")), length_(addParameter<FloatOperator>("length", "parameter span sampled")),
+      resolution_(addParameter<IntOperator>("resolution", "intervals of the table"))
 {
 }
 

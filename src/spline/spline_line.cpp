@@ -10,8 +10,8 @@ float pointOnLine(float origin, float direction, float t) { return float(double(
 } // namespace
 
 SplineLine::SplineLine()
-    : origin_(addParameter<Vector3FloatOperator>("origin")),
-      direction_(addParameter<Vector3FloatOperator>("direction"))
+    : origin_(addParameter<Vector3FloatOperator>("origin", "the point at t = 0")),
+      direction_(addParameter<Vector3FloatOperator>("direction", "added per unit of t"))
 {
 }
 

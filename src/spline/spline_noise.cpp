@@ -29,13 +29,13 @@ float laidOut(float offset, float axis, float step, int j)
 } // namespace
 
 SplineNoise::SplineNoise()
-    : order_(addParameter<IntOperator>("order")),
-      knotOffset_(addParameter<FloatOperator>("knotOffset")),
-      direction_(addParameter<Vector3FloatOperator>("direction")),
-      stepLength_(addParameter<FloatOperator>("stepLength")),
-      amplitude_(addParameter<Vector3FloatOperator>("amplitude")),
-      seed_(addParameter<IntOperator>("seed")),
-      pointCount_(addParameter<IntOperator>("pointCount"))
+    : order_(addParameter<IntOperator>("order", "B-spline order (4 is cubic)")),
+      knotOffset_(addParameter<FloatOperator>("knotOffset", "shifts t: the curve is complete from knotOffset + order - 1 to knotOffset + pointCount")),
+      direction_(addParameter<Vector3FloatOperator>("direction", "the way the control points march")),
+      stepLength_(addParameter<FloatOperator>("stepLength", "distance between control points along direction")),
+      amplitude_(addParameter<Vector3FloatOperator>("amplitude", "random offset of the points per axis")),
+      seed_(addParameter<IntOperator>("seed", "starts the random points")),
+      pointCount_(addParameter<IntOperator>("pointCount", "control points"))
 {
 }
 

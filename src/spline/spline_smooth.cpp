@@ -7,8 +7,8 @@
 namespace zf {
 
 SplineSmooth::SplineSmooth()
-    : smoothSamples_(addParameter<IntOperator>("smoothSamples")),
-      spacing_(addParameter<FloatOperator>("spacing"))
+    : smoothSamples_(addParameter<IntOperator>("smoothSamples", "samples averaged")),
+      spacing_(addParameter<FloatOperator>("spacing", "parameter distance between them"))
 {
 }
 

@@ -3,9 +3,9 @@
 namespace zf {
 
 SplineTransform::SplineTransform()
-    : translation_(addParameter<Vector4FloatOperator>("translation")),
-      rotation_(addParameter<Vector3FloatOperator>("rotation")),
-      scale_(addParameter<Vector4FloatOperator>("scale"))
+    : translation_(addParameter<Vector4FloatOperator>("translation", "move")),
+      rotation_(addParameter<Vector3FloatOperator>("rotation", "turn about x, then y, then z, radians")),
+      scale_(addParameter<Vector4FloatOperator>("scale", "per axis"))
 {
 }
 

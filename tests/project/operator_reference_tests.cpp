@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "project/text_format/class_layouts.h"
 #include "verbs.h"
 
 namespace zf {
@@ -29,6 +30,18 @@ TEST(OperatorReference, EveryClassOfTheBuildIsInItWithItsPurpose)
         const std::size_t at = reference.find(heading);
         ASSERT_NE(at, std::string::npos) << findType(id)->name;
         EXPECT_NE(reference[at + heading.size()], '.') << findType(id)->name << " has no purpose";
+    }
+}
+
+TEST(OperatorReference, EveryFieldSaysWhatItMeans)
+{
+    for (int id : typeIds) {
+        if (id < firstNodeTypeId)
+            continue;
+        const ClassLayout* layout = OperatorCatalog::standard().layout(id);
+        ASSERT_NE(layout, nullptr) << findType(id)->name;
+        for (const LayoutField& field : layout->fields)
+            EXPECT_NE(field.note, "") << findType(id)->name << "." << field.name;
     }
 }
 

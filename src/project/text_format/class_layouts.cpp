@@ -87,6 +87,8 @@ std::unique_ptr<ClassLayout> learnLayout(const Operator& op, int typeId)
         } else if (field.kind == BlobField::OwnValue) {
             entry.shape = ownValueShape();
         }
+        if (field.kind != BlobField::Parameter)
+            entry.note = field.note;
         layout->fields.push_back(std::move(entry));
         if (field.kind == BlobField::Pixels)
             findPixelSize(*layout, layout->fields.size() - 1);
