@@ -4,10 +4,16 @@
 
 namespace zf {
 
-void ClassRegistry::add(TypeId id, Create make, const char* purpose)
+void ClassRegistry::add(TypeId id, Create make, const char* purpose, const char* inputs)
 {
     assert(!has(int(id)));
-    entries_.push_back({id, make, purpose});
+    entries_.push_back({id, make, purpose, inputs});
+}
+
+const char* ClassRegistry::inputs(int typeId) const
+{
+    const Entry* e = find(typeId);
+    return e ? e->inputs : "";
 }
 
 const char* ClassRegistry::purpose(int typeId) const

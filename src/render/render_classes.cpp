@@ -18,18 +18,18 @@ namespace zf {
 
 void registerRenderClasses(ClassRegistry& r)
 {
-    ZF_REGISTER_CLASS(r, Layer2D, "Draws its input's texture as a rectangle on the screen or in a render target");
-    ZF_REGISTER_CLASS(r, BitmapToRender, "Uploads a bitmap as a texture for the render chain");
-    ZF_REGISTER_CLASS(r, RenderTarget, "Where a merge draws: the screen or a texture of its own, cleared first");
-    ZF_REGISTER_CLASS(r, RenderMerge, "Draws its inputs, in order, into its first input (a RenderTarget)");
-    ZF_REGISTER_CLASS(r, RenderRadialBlur, "Streaks its input outwards from a centre (light rays)");
-    ZF_REGISTER_CLASS(r, fxDetectEdgesSobel, "Edges of its input (Sobel), as a neon outline");
-    ZF_REGISTER_CLASS(r, DepthOfField, "Mixes a sharp picture and a blurred copy by distance from a focus plane");
-    ZF_REGISTER_CLASS(r, fxPS2Blur, "A separable 9-tap blur with a glow factor");
-    ZF_REGISTER_CLASS(r, fxResize, "Its input copied to a texture of another size: down before a blur, up after");
-    ZF_REGISTER_CLASS(r, ChannelMixer, "Each output channel as a weighted sum of the input's channels");
-    ZF_REGISTER_CLASS(r, RenderExtractTextureFIFO, "A frame from a texture history some frames ago");
-    ZF_REGISTER_CLASS(r, RenderTextureFIFO, "Keeps a history of its input's frames (for echoes)");
+    ZF_REGISTER_CLASS(r, Layer2D, "Draws its input's texture as a rectangle on the screen or in a render target", "one render operator whose texture it draws");
+    ZF_REGISTER_CLASS(r, BitmapToRender, "Uploads a bitmap as a texture for the render chain", "one bitmap");
+    ZF_REGISTER_CLASS(r, RenderTarget, "Where a merge draws: the screen or a texture of its own, cleared first", "none");
+    ZF_REGISTER_CLASS(r, RenderMerge, "Draws its inputs, in order, into its first input (a RenderTarget)", "a RenderTarget first, then what it draws, in order");
+    ZF_REGISTER_CLASS(r, RenderRadialBlur, "Streaks its input outwards from a centre (light rays)", "one render operator");
+    ZF_REGISTER_CLASS(r, fxDetectEdgesSobel, "Edges of its input (Sobel), as a neon outline", "one render operator");
+    ZF_REGISTER_CLASS(r, DepthOfField, "Mixes a sharp picture and a blurred copy by distance from a focus plane", "two render operators: the sharp picture with depth, then a blurred copy");
+    ZF_REGISTER_CLASS(r, fxPS2Blur, "A separable 9-tap blur with a glow factor", "one render operator");
+    ZF_REGISTER_CLASS(r, fxResize, "Its input copied to a texture of another size: down before a blur, up after", "one render operator");
+    ZF_REGISTER_CLASS(r, ChannelMixer, "Each output channel as a weighted sum of the input's channels", "one render operator");
+    ZF_REGISTER_CLASS(r, RenderExtractTextureFIFO, "A frame from a texture history some frames ago", "one RenderTextureFIFO");
+    ZF_REGISTER_CLASS(r, RenderTextureFIFO, "Keeps a history of its input's frames (for echoes)", "one render operator to capture");
 }
 
 } // namespace zf

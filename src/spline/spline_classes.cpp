@@ -12,12 +12,12 @@ namespace zf {
 
 void registerSplineClasses(ClassRegistry& r)
 {
-    ZF_REGISTER_CLASS(r, SplineNoise, "A B-spline through seeded random control points along a direction");
-    ZF_REGISTER_CLASS(r, SplineCache, "Its input spline sampled into a table once, then interpolated");
-    ZF_REGISTER_CLASS(r, SplineTransform, "Moves, turns and scales a spline");
-    ZF_REGISTER_CLASS(r, SplineSmooth, "A moving average of its input spline");
-    ZF_REGISTER_CLASS(r, SplineAdd, "The sum of its spline inputs, point by point");
-    ZF_REGISTER_CLASS(r, SplineLine, "A straight line: origin plus t times direction");
+    ZF_REGISTER_CLASS(r, SplineNoise, "A B-spline through seeded random control points along a direction", "none");
+    ZF_REGISTER_CLASS(r, SplineCache, "Its input spline sampled into a table once, then interpolated", "one spline");
+    ZF_REGISTER_CLASS(r, SplineTransform, "Moves, turns and scales a spline", "one spline");
+    ZF_REGISTER_CLASS(r, SplineSmooth, "A moving average of its input spline", "one spline");
+    ZF_REGISTER_CLASS(r, SplineAdd, "The sum of its spline inputs, point by point", "two or more splines");
+    ZF_REGISTER_CLASS(r, SplineLine, "A straight line: origin plus t times direction", "none");
 }
 
 } // namespace zf

@@ -67,7 +67,7 @@ std::string describeClass(int id)
     std::ostringstream out;
     out << "### " << type.name << "\n\n"
         << operatorClasses().purpose(id) << ". " << (std::string("AEIOU").find(type.base[0]) != std::string::npos ? "An " : "A ")
-        << type.base << ", type id " << id << ".\n\n";
+        << type.base << ", type id " << id << ".\n\nInputs: " << operatorClasses().inputs(id) << ".\n\n";
     if (layout.fields.empty()) {
         out << "No fields.\n\n";
         return out.str();
