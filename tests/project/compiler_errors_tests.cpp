@@ -117,12 +117,12 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"BindingOfTheWrongClass",
                   "graph\n  a: FloatOperator\n  s: ArrayConstant\nsettings\n  samples = s\n  aspect = a\n"
                   "  msLinear = a\n  quality = a\n  vertexTextures = a\n  spectrum = s\n",
-                  "5:3: setting binding 0 names item 2 (ArrayConstant), expected a float operator"},
+                  "5:3: setting binding 0 names 's' (ArrayConstant), expected a float operator"},
         ErrorCase{"LinkToANodeWithoutAValue", projectSource("  f: ArrayFFT\n  FloatOperator\n    value = link f\n"),
-                  "4:5: a parameter link names item 1 (ArrayFFT), which gives no float value"},
+                  "4:5: a parameter link names 'f' (ArrayFFT), which gives no float value"},
         ErrorCase{"VectorLinkToTheWrongAdapter",
                   projectSource("  two: Float2Adapter\n  ArrayInterpolationTrigger\n    rangeA = link two\n"),
-                  "4:5: a Vector4FloatOperator link names item 1 (Float2Adapter), expected a Float4Adapter"}),
+                  "4:5: a Vector4FloatOperator link names 'two' (Float2Adapter), expected a Float4Adapter"}),
     [](const ::testing::TestParamInfo<ErrorCase>& param) { return param.param.name; });
 
 TEST(CompilerErrorsTest, ReportsEveryProblemOfTheSourceInOneRun)

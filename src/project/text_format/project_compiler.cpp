@@ -1,6 +1,7 @@
 #include "project/text_format/project_compiler.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "graph/blob_reader.h"
 #include "project/project_loader.h"
@@ -19,6 +20,30 @@ Diagnostics ambiguousLength(const doc::Document& document, const EncodedBlob& en
     return {{document.settingsPos, "the blob would be exactly " + std::to_string(loadingScreenMagic) +
                                        " bytes long, which the loader reads as the loading-screen marker; "
                                        "add an 'extra' setting binding to change the length"}};
+}
+
+// The loader names nodes by item number; a source has labels, so its messages use them:
+// "item 3 (Canvas)" becomes "'pic' (Canvas)" when item 3 is labelled pic.
+std::string withLabels(const std::string& message, const doc::Document& document)
+{
+    const std::vector<const doc::Node*> items = doc::itemTable(document.graph);
+    std::string out;
+    std::size_t at = 0;
+    const std::string word = "item ";
+    for (std::size_t found; (found = message.find(word, at)) != std::string::npos;) {
+        std::size_t end = found + word.size();
+        while (end < message.size() && std::isdigit(static_cast<unsigned char>(message[end])))
+            ++end;
+        out += message.substr(at, found - at);
+        const std::string digits = message.substr(found + word.size(), end - found - word.size());
+        const std::size_t index = digits.empty() || digits.size() > 9 ? 0 : std::stoul(digits);
+        if (index > 0 && index < items.size() && !items[index]->label.empty())
+            out += "'" + items[index]->label + "'";
+        else
+            out += message.substr(found, end - found);
+        at = end;
+    }
+    return out + message.substr(at);
 }
 
 } // namespace
@@ -46,7 +71,7 @@ CompiledProject compileProject(std::string_view source, const std::string& fileN
         try {
             checkLoads(encoded.bytes);
         } catch (const BlobError& e) {
-            problems.push_back({encoded.sourceOf(e.offset()), e.message()});
+            problems.push_back({encoded.sourceOf(e.offset()), withLabels(e.message(), compiled.document)});
         }
     }
     if (!problems.empty())
