@@ -15,6 +15,9 @@ inline constexpr int blurMaximumRadius = 4096;
 
 enum BlurKernel { BlurBox = 0, BlurTent = 1, BlurGaussian = 2 };
 enum BlurDirection { BlurHorizontal = 0, BlurVertical = 1, BlurBoth = 2 };
+inline constexpr NamedValue blurKernelNames[] = {{"box", BlurBox}, {"tent", BlurTent}, {"gaussian", BlurGaussian}};
+inline constexpr NamedValue blurDirectionNames[] = {
+    {"horizontal", BlurHorizontal}, {"vertical", BlurVertical}, {"both", BlurBoth}};
 
 // The parameters of one execute.
 struct BlurSettings {
