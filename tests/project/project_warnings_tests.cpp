@@ -62,6 +62,14 @@ TEST(ProjectWarnings, EachOnASmallSource)
          withClips("  screen: Layer2D\n    size = (1, 1)\n    BitmapToRender\n      Canvas\n        width = 0\n        height = 4\n",
                    "    clip screen from 0 to 10\n"),
          "6:9: Canvas: 'width' makes an empty result (it needs at least 1)"},
+        {"a link into a node that takes no inputs",
+         "graph\n" + std::string(layer) + "  ramp: FloatOperator\n    value = 2\n  level: FloatOperator\n    value = 1\n" +
+             "links\n  ramp -> level at 0\ntimeline\n  track\n    clip screen from 0 to 10\n    clip level from 10 to 20\n",
+         "14:3: this link gives 'level' (FloatOperator) an input, but it takes none"},
+        {"children under a node that takes no inputs",
+         withClips(std::string(layer) + "  level: FloatOperator\n    value = 1\n    FloatOperator\n",
+                   "    clip screen from 0 to 10\n    clip level from 10 to 20\n"),
+         "11:5: 'level' (FloatOperator) takes no inputs: the nodes under it change nothing"},
         {"a layer off the screen at every key",
          withClips("  screen: Layer2D\n    size = (0.5, 0.5)\n    position = curves\n      x = curve\n        key 0 1\n"
                    "        key 2 -1\n      y = curve\n        key 0 0\n    BitmapToRender\n      Canvas\n        width = 4\n"

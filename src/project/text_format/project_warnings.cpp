@@ -8,6 +8,7 @@
 #include "graph/blob_reader.h"
 #include "graph/demo_context.h"
 #include "graph/type_ids.h"
+#include "project/factory.h"
 
 namespace zf {
 
@@ -173,6 +174,25 @@ void checkReachable(const doc::Document& document, Diagnostics& out)
     }
 }
 
+// Classes registered as taking no inputs ignore whatever is connected to them: children
+// written under them and link-table edges into them change nothing.
+bool takesNoInputs(int typeId) { return std::string_view(operatorClasses().inputs(typeId)) == "none"; }
+
+void checkIgnoredInputs(const doc::Document& document, Diagnostics& out)
+{
+    const std::vector<const doc::Node*> items = doc::itemTable(document.graph);
+    doc::forEachNode(document.graph, [&](const doc::Node& node, int) {
+        if (!node.children.empty() && takesNoInputs(node.typeId))
+            out.push_back({node.children.front().pos, nameOf(node) + " takes no inputs: the nodes under it change nothing"});
+    });
+    for (const doc::Link& link : document.graph.links) {
+        const int target = link.target.index;
+        if (target > 0 && target < static_cast<int>(items.size()) && takesNoInputs(items[static_cast<std::size_t>(target)]->typeId))
+            out.push_back({link.pos, "this link gives " + nameOf(*items[static_cast<std::size_t>(target)]) +
+                                         " an input, but it takes none: the link changes nothing"});
+    }
+}
+
 } // namespace
 
 Diagnostics projectWarnings(const doc::Document& document, const OperatorCatalog& catalog)
@@ -180,6 +200,7 @@ Diagnostics projectWarnings(const doc::Document& document, const OperatorCatalog
     Diagnostics out;
     checkClips(document, out);
     checkReachable(document, out);
+    checkIgnoredInputs(document, out);
     const auto visit = [&](const doc::Node& node, int) {
         if (const ClassLayout* layout = catalog.layout(node.typeId)) {
             checkSizes(node, *layout, out);
