@@ -154,7 +154,7 @@ void drawGradient(const GradientShape& shape, const PixelImage* under, PixelImag
 
 Gradient::Gradient(int width, int height) : BitmapOperator(width, height)
 {
-    mode_ = addParameter<IntOperator>("mode", "how the ramp continues beyond its two ends");
+    mode_ = addParameter<IntOperator>("mode", gradientModeNames, "what the ramp does between and beyond its points");
     startPoint_ = addParameter<Vector2IntOperator>("startPoint", "where the ramp starts, 1/256 of the image");
     endPoint_ = addParameter<Vector2IntOperator>("endPoint", "where it ends, 1/256 of the image");
     startColor_ = addParameter<ColorOperator>("startColor", "colour at the start");

@@ -2,10 +2,19 @@
 // Gradient: a linear colour ramp from a start point to an end point, on its own or laid over
 // the first input.
 
+#include "graph/operator.h"
 #include "bitmap/bitmap_operator.h"
 #include "graph/basic_operator.h"
 
 namespace zf {
+
+// Gradient's modes: what the ramp does along its line and beyond its two ends.
+inline constexpr NamedValue gradientModeNames[] = {
+    {"band", 0},   // start colour to end colour between the points, transparent beyond
+    {"tent", 1},   // the end colour at both points, the start colour halfway, transparent beyond
+    {"extend", 2}, // start to end, the start colour before and the end colour after
+    {"mirror", 3}, // start to end and back again, repeating over the whole image
+};
 
 struct GradientShape {
     int mode = 0;          // how the ramp continues beyond its two ends

@@ -182,7 +182,7 @@ void drawRadial(const RadialShape& shape, const PixelImage* under, PixelImage& o
 
 Radial::Radial(int width, int height) : BitmapOperator(width, height)
 {
-    mode_ = addParameter<IntOperator>("mode", "what is drawn inside and outside the radius");
+    mode_ = addParameter<IntOperator>("mode", radialModeNames, "where the ramp is drawn: inside, in a ring outside, or inside with the outer colour around");
     center_ = addParameter<Vector2IntOperator>("center", "centre, 1/256 of the image");
     radius_ = addParameter<IntOperator>("radius", "radius in pixels");
     innerColor_ = addParameter<ColorOperator>("innerColor", "colour at the centre");

@@ -1,10 +1,18 @@
 #pragma once
 // Radial: a circular colour ramp around a centre, on its own or laid over the first input.
 
+#include "graph/operator.h"
 #include "bitmap/bitmap_operator.h"
 #include "graph/basic_operator.h"
 
 namespace zf {
+
+// Radial's modes: where the ramp from the inner to the outer colour is drawn.
+inline constexpr NamedValue radialModeNames[] = {
+    {"disc", 0}, // the ramp inside the radius, transparent outside
+    {"ring", 1}, // transparent inside, the ramp mirrored outwards beyond it, then the outer colour
+    {"fill", 2}, // the ramp inside, the outer colour everywhere outside
+};
 
 struct RadialShape {
     int mode = 0;      // what is drawn inside and outside the radius
