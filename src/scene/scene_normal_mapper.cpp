@@ -1,7 +1,6 @@
 #include "scene/scene_normal_mapper.h"
 
 #include <array>
-#include <string>
 
 #include "render/render_operator.h"
 #include "scene/scene_programs.h"
@@ -77,8 +76,9 @@ void SceneNormalMapper::setUniforms(SceneRenderContext& context)
     std::array<Matrix4, maxSceneLights> projections;
     projections.fill(identity());
     std::array<GLint, maxSceneLights> flags{};
+    const char* const samplers[programLights] = {"ShadowMap0", "ShadowMap1", "ShadowMap2"};
     for (int i = 0; i < programLights; ++i)
-        setUniformInt(p, ("ShadowMap" + std::to_string(i)).c_str(), 2 + i);
+        setUniformInt(p, samplers[i], 2 + i);
     for (int i = 0; i < context.lightCount && i < programLights; ++i)
         flags[static_cast<std::size_t>(i)] = context.lights[static_cast<std::size_t>(i)].castsShadow ? 1 : 0;
     glUniformMatrix4fv(glGetUniformLocation(p, "lightProjTCamera"), maxSceneLights, GL_FALSE, projections[0].m);

@@ -21,15 +21,19 @@ void SceneTransformUV::execute()
     uvMatrix_ = compose(uvTranslation_->get(), uvRotation_->get(), uvScale_->get());
 }
 
-std::vector<int> SceneTransformUV::units() const
+int SceneTransformUV::units(int (&units)[2]) const
 {
-    if (cachedUnit_ < 0)
-        return {0, 1};
+    if (cachedUnit_ < 0) {
+        units[0] = 0;
+        units[1] = 1;
+        return 2;
+    }
     GLint coordinateUnits = 0;
     glGetIntegerv(GL_MAX_TEXTURE_COORDS, &coordinateUnits);
     if (cachedUnit_ >= coordinateUnits)
-        return {};
-    return {cachedUnit_};
+        return 0;
+    units[0] = cachedUnit_;
+    return 1;
 }
 
 void SceneTransformUV::render(SceneRenderContext& context)
@@ -42,15 +46,17 @@ void SceneTransformUV::render(SceneRenderContext& context)
     glGetIntegerv(GL_ACTIVE_TEXTURE, &savedUnit);
 
     glMatrixMode(GL_TEXTURE);
-    std::vector<int> pushed;
-    for (int unit : units()) {
-        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+    int wanted[2] = {}, pushed[2] = {};
+    const int count = units(wanted);
+    int pushedCount = 0;
+    for (int i = 0; i < count; ++i) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + wanted[i]));
         if (!context.stacks.pushTexture()) {
             reportStackFull("texture matrix");
             continue;
         }
         glMultMatrixf(uvMatrix_.m);
-        pushed.push_back(unit);
+        pushed[pushedCount++] = wanted[i];
     }
     glActiveTexture(static_cast<GLenum>(savedUnit));
     glMatrixMode(static_cast<GLenum>(savedMode));
@@ -59,8 +65,8 @@ void SceneTransformUV::render(SceneRenderContext& context)
         child->render(context);
 
     glMatrixMode(GL_TEXTURE);
-    for (auto unit = pushed.rbegin(); unit != pushed.rend(); ++unit) {
-        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + *unit));
+    for (int i = pushedCount - 1; i >= 0; --i) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + pushed[i]));
         context.stacks.popTexture();
     }
     glActiveTexture(static_cast<GLenum>(savedUnit));

@@ -2,8 +2,6 @@
 // SceneTransformUV: multiplies the texture matrix of one texture unit (or of units 0 and 1
 // for a negative unit) by T(uvTranslation) R(uvRotation) S(uvScale) for its child.
 
-#include <vector>
-
 #include "graph/basic_operator.h"
 #include "scene/scene_operator.h"
 
@@ -18,8 +16,8 @@ public:
 
 private:
     // The units the node acts on: 0 and 1 for a negative unit, none for a unit without a
-    // texture matrix.
-    std::vector<int> units() const;
+    // texture matrix. Answers how many it wrote into `units`.
+    int units(int (&units)[2]) const;
 
     IntOperator* textureUnit_;
     Vector3FloatOperator* uvTranslation_;
