@@ -50,17 +50,28 @@ tsan: deps
 	SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1 xvfb-run -a -s "-screen 0 1280x1024x24" $(TSAN_BUILD)/tests/video_thread_tests
 	SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/audio_thread_tests
 
-# Fuzzes the project loader with libFuzzer for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=60).
-# The corpus starts from the test fixtures and grows in $(FUZZ_BUILD)/corpus.
+# Runs each fuzz target in turn for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=3600): the loader
+# (bytes as a blob), the compiler (text as a source) and the evaluation of small projects. Each
+# corpus starts from the committed cases in fuzz/corpus/ (and, for the compiler, from the
+# project sources) and grows in $(FUZZ_BUILD)/corpus/. Crashes land in $(FUZZ_BUILD)/crashes/.
+FUZZ_TARGETS ?= loader compiler evaluate
 fuzz:
 	@scripts/install-deps.sh clang libclang-rt-14-dev
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DZF_SANITIZE=fuzzer-no-link,address,undefined -DZF_FUZZ=ON -DZF_BENCH=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target loader_fuzz
-	mkdir -p $(FUZZ_BUILD)/corpus
-	cp fuzz/corpus/* $(FUZZ_BUILD)/corpus/ 2>/dev/null || true
-	$(FUZZ_BUILD)/fuzz/loader_fuzz -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=4096 \
-		-timeout=10 $(FUZZ_BUILD)/corpus
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addsuffix _fuzz,$(FUZZ_TARGETS))
+	scripts/fuzz-dictionary.sh > $(FUZZ_BUILD)/project.dict
+	mkdir -p $(FUZZ_BUILD)/crashes
+	for t in $(FUZZ_TARGETS); do \
+		mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
+		cp fuzz/corpus/$$t/* $(FUZZ_BUILD)/corpus/$$t/ 2>/dev/null; \
+		if [ $$t = compiler ]; then cp projects/*.zfp docs/format/*.zfp $(FUZZ_BUILD)/corpus/$$t/; fi; \
+		dict=; if [ $$t = compiler ]; then dict=-dict=$(FUZZ_BUILD)/project.dict; fi; \
+		SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 $(FUZZ_BUILD)/fuzz/$${t}_fuzz $$dict \
+			-max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=1024 \
+			-artifact_prefix=$(FUZZ_BUILD)/crashes/$$t- -print_final_stats=1 \
+			$(FUZZ_BUILD)/corpus/$$t || exit 1; \
+	done
 
 clean:
 	rm -rf $(BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

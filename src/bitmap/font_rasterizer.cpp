@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "graph/printable_text.h"
+
 namespace zf {
 
 namespace {
@@ -135,7 +137,7 @@ private:
             return;
         FcChar8* used = nullptr;
         FcPatternGetString(found, FC_FAMILY, 0, &used);
-        std::fprintf(stderr, "zentrofalk: font family \"%s\" not found, drawing with \"%s\"\n", family.c_str(),
+        std::fprintf(stderr, "zentrofalk: font family \"%s\" not found, drawing with \"%s\"\n", printableText(family).c_str(),
                      used ? reinterpret_cast<const char*>(used) : "?");
     }
 

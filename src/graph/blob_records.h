@@ -18,6 +18,9 @@ namespace zf::blob {
 inline constexpr std::int32_t loadingScreenMagic = 465144;
 // Operators one section may hold.
 inline constexpr int maxOperatorsPerSection = 9999;
+// How deep nodes may nest (a root is at depth 1). Far beyond any real project, it keeps the
+// recursive readers and writers of a project within the stack whatever the input.
+inline constexpr int maxNodeDepth = 1000;
 // Bindings the program uses: five floats for the dialog's choices, then the music's array.
 inline constexpr int settingBindingCount = 6;
 

@@ -1,8 +1,18 @@
 #include "graph/graph_walks.h"
 
+#include "graph/float_adapters.h"
 #include "graph/float_operator.h"
 
 namespace zf {
+
+std::vector<Operator*> changeReceivers(Operator& op)
+{
+    std::vector<Operator*> receivers = op.outputs;
+    if (auto* set = dynamic_cast<FloatAdapterOutputs*>(&op))
+        for (std::size_t i = 0; i < set->outputCount(); ++i)
+            receivers.push_back(&set->output(i));
+    return receivers;
+}
 
 void collectAnimationDrivers(Operator* op, std::vector<FloatOperator*>& drivers)
 {

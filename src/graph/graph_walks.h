@@ -1,5 +1,5 @@
 #pragma once
-// The two walks that build a clip's receiver lists. Both append duplicates when an operator
+// The walks over the graph: where a change goes, and the two that build a clip's receiver lists. Both append duplicates when an operator
 // is reachable along several paths; receivers only take a time value, so that is harmless.
 
 #include <vector>
@@ -8,6 +8,10 @@ namespace zf {
 
 class Operator;
 class FloatOperator;
+
+// The operators one step of `op`'s invalidate() reaches: its outputs, and for a set of float
+// adapters the adapters it holds (which carry its values to the linked components).
+std::vector<Operator*> changeReceivers(Operator& op);
 
 // From `op` through parameters only (not inputs): for each operator whose single input is an
 // animation curve, appends that curve's time driver.

@@ -5,8 +5,10 @@
 
 #include "graph/array_operator.h"
 #include "graph/float_operator.h"
+#include "graph/graph_walks.h"
 #include "graph/blob_reader.h"
 #include "project/factory.h"
+#include "project/walk_limits.h"
 
 namespace zf {
 
@@ -28,36 +30,38 @@ std::string describeItem(const ItemTable& items, Operator* op)
     return std::string("a parameter (") + findType(op->getTypeId())->name + ")";
 }
 
-// Invalidation follows the outputs and never stops, so the graph must be acyclic. Links can
-// close a cycle; this finds one (depth first, without recursion) and rejects it.
+// Invalidation follows the outputs (and an adapter set's adapters) and never stops, so the
+// graph must be acyclic. Links can close a cycle; this finds one (depth first, without
+// recursion) and rejects it.
 void rejectCycles(const ItemTable& items, const std::vector<std::size_t>& offsets)
 {
     enum State { Unseen, Open, Done };
     std::unordered_map<Operator*, State> state;
     struct Frame {
         Operator* op;
-        std::size_t next;
+        std::vector<Operator*> next;
+        std::size_t at = 0;
     };
     for (std::size_t start = 1; start < items.size(); ++start) {
         if (state[items[start]] != Unseen)
             continue;
-        std::vector<Frame> stack = {{items[start], 0}};
+        std::vector<Frame> stack = {{items[start], changeReceivers(*items[start])}};
         state[items[start]] = Open;
         while (!stack.empty()) {
             Frame& top = stack.back();
-            if (top.next == top.op->outputs.size()) {
+            if (top.at == top.next.size()) {
                 state[top.op] = Done;
                 stack.pop_back();
                 continue;
             }
-            Operator* out = top.op->outputs[top.next++];
+            Operator* out = top.next[top.at++];
             State& s = state[out];
             if (s == Open)
                 BlobReader::failAt(offsets[start], "the links make a cycle: " + describeItem(items, out) +
                                                        " depends on itself");
             if (s == Unseen) {
                 s = Open;
-                stack.push_back({out, 0});
+                stack.push_back({out, changeReceivers(*out)});
             }
         }
     }
@@ -103,12 +107,13 @@ void ProjectLoader::readLoadingScreen()
     ItemTable items(1, nullptr);
     std::vector<Operator*> roots;
     Section section{project_->loadingOperators, items, roots};
-    readSubtree(section, nullptr);
+    readSubtree(section, nullptr, 1);
     readLinks(section);
     resolveAllLinks(section);
     if (roots.empty())
         in_->fail("the loading-screen graph has no root");
     project_->loadingRoot = roots.front();
+    rejectUnboundedRootWalk(*roots.front(), items, section.offsets[1]);
 
     // The receivers created by the loading screen are driven by the progress fraction,
     // not by the music time.
@@ -150,7 +155,7 @@ void ProjectLoader::read()
 
     project_->items.assign(1, nullptr);
     Section section{project_->operators, project_->items, project_->roots};
-    readSubtree(section, nullptr);
+    readSubtree(section, nullptr, 1);
     progress();
     readLinks(section);
     progress();
@@ -170,7 +175,7 @@ void ProjectLoader::read()
     project_->context->tracks = std::move(tracks);
 }
 
-void ProjectLoader::readSubtree(Section& section, Operator* parent)
+void ProjectLoader::readSubtree(Section& section, Operator* parent, int depth)
 {
     const std::int32_t n = blob::readNodeCount(*in_);
     for (std::int32_t i = 0; i < n; ++i) {
@@ -179,6 +184,8 @@ void ProjectLoader::readSubtree(Section& section, Operator* parent)
         if (static_cast<int>(section.items.size()) > maxOperatorsPerSection)
             BlobReader::failAt(at, "more than " + std::to_string(maxOperatorsPerSection) +
                                        " operators in one section");
+        if (depth > blob::maxNodeDepth)
+            BlobReader::failAt(at, "nodes nest more than " + std::to_string(blob::maxNodeDepth) + " deep");
         std::unique_ptr<Operator> op = createOperator(typeId);
         if (!op) {
             const TypeInfo* type = findType(typeId);
@@ -198,7 +205,7 @@ void ProjectLoader::readSubtree(Section& section, Operator* parent)
             section.roots.push_back(raw);
             progress();
         }
-        readSubtree(section, raw);
+        readSubtree(section, raw, depth + 1);
     }
 }
 
@@ -217,6 +224,7 @@ void ProjectLoader::resolveAllLinks(Section& section)
         if (op)
             op->resolveLinks(section.items);
     rejectCycles(section.items, section.offsets);
+    rejectUnboundedOutputWalks(section.items, section.offsets);
 }
 
 void ProjectLoader::readTimeline(std::vector<Track>& tracks)
@@ -229,6 +237,7 @@ void ProjectLoader::readTimeline(std::vector<Track>& tracks)
         clip.end = fixed24Value(r.end);
         clip.offset = fixed24Value(r.offset);
         clip.scale = fixed24Value(r.scale);
+        rejectUnboundedRootWalk(*clip.root, project_->items, r.at);
         clip.collectReceivers();
         track.push_back(std::move(clip));
     };

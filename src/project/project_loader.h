@@ -88,7 +88,7 @@ private:
     struct Section;
 
     void readLoadingScreen();
-    void readSubtree(Section& section, Operator* parent);
+    void readSubtree(Section& section, Operator* parent, int depth);
     void readLinks(Section& section);
     void resolveAllLinks(Section& section);
     void readTimeline(std::vector<Track>& tracks);

@@ -21,6 +21,7 @@
 #include "playback/time_control.h"
 #include "project/text_format/tempo_map.h"
 #include "render/frame.h"
+#include "shell/error_message.h"
 #include "shell/startup.h"
 
 namespace zf {
@@ -137,7 +138,7 @@ int runDevPlayer(const CommandLine& options)
         music = AudioStream::open(findMusicFile(options.musicFile.empty() ? "zu_lamo.mp3" : options.musicFile),
                                   AudioStream::Clock::Device);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "zentrofalk: %s\n", e.what());
+        printError(e.what());
         return 1;
     }
 
@@ -149,7 +150,7 @@ int runDevPlayer(const CommandLine& options)
     try {
         playback = std::make_unique<Playback>(blob, settings);
     } catch (const BlobError& e) {
-        std::fprintf(stderr, "zentrofalk: %s: %s\n", options.projectFile.c_str(), e.what());
+        printError(options.projectFile + ": " + e.what());
         return 1;
     }
 

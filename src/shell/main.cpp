@@ -2,8 +2,10 @@
 // and plays in full screen.
 
 #include <cstdio>
+#include <string>
 
 #include "shell/command_line.h"
+#include "shell/error_message.h"
 #include "shell/sdl_platform.h"
 #include "shell/dev_player.h"
 #include "shell/screenshot.h"
@@ -17,7 +19,7 @@ int main(int argc, char** argv)
     try {
         options = zf::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const zf::CommandLineError& e) {
-        std::fprintf(stderr, "zentrofalk: %s (see zentrofalk --help)\n", e.what());
+        zf::printError(std::string(e.what()) + " (see zentrofalk --help)");
         return 2;
     }
     if (options.help) {

@@ -6,6 +6,7 @@
 #include "platform/audio_stream.h"
 #include "render/gl.h"
 #include "render/hidden_gl_context.h"
+#include "shell/error_message.h"
 #include "shell/startup.h"
 
 namespace zf {
@@ -14,7 +15,7 @@ namespace {
 
 int fail(const std::string& message)
 {
-    std::fprintf(stderr, "zentrofalk: %s\n", message.c_str());
+    printError(message);
     return 1;
 }
 

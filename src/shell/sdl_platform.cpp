@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "graph/printable_text.h"
 #include "project/project_loader.h"
 #include "render/gl.h"
 #include "render/gl_extensions.h"
+#include "shell/error_message.h"
 #include "shell/frame_loop.h"
 #include "platform/audio_stream.h"
 #include "shell/setup_dialog_view.h"
@@ -66,10 +68,10 @@ void SdlPlatform::closeWindow() { window_.reset(); }
 
 void SdlPlatform::showError(const std::string& message)
 {
-    std::fprintf(stderr, "zentrofalk: %s\n", message.c_str());
+    printError(message);
     // Tests and scripts read stderr; a box would wait for a click that never comes.
     if (!std::getenv("ZF_NO_MESSAGE_BOX"))
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", message.c_str(), nullptr);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", printableText(message).c_str(), nullptr);
 }
 
 std::unique_ptr<Project> SdlPlatform::loadProject(std::span<const std::uint8_t> blob, const DemoSettings& settings)

@@ -58,7 +58,11 @@ std::vector<std::string> checkLoads(std::span<const std::uint8_t> blob)
 
 bool looksLikeBlob(std::span<const std::uint8_t> bytes)
 {
-    return std::find(bytes.begin(), bytes.end(), 0) != bytes.end();
+    if (std::find(bytes.begin(), bytes.end(), 0) != bytes.end())
+        return true;
+    // Too short to hold a zero byte, but not text either: a cut-off blob.
+    const auto control = [](std::uint8_t b) { return (b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b == 0x7F; };
+    return bytes.size() < 4 && std::any_of(bytes.begin(), bytes.end(), control);
 }
 
 CompiledProject compileProject(std::string_view source, const std::string& fileName)

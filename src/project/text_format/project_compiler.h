@@ -22,7 +22,8 @@ struct CompiledProject {
 // Throws a CompileError listing every problem found; `fileName` prefixes each message.
 CompiledProject compileProject(std::string_view source, const std::string& fileName);
 
-// Blobs always hold zero bytes (in their counts and type ids); sources never do.
+// Blobs always hold zero bytes (in their counts and type ids); sources never do. A file too
+// short for a zero byte is taken for a blob when it is not text.
 bool looksLikeBlob(std::span<const std::uint8_t> bytes);
 
 // Loads a blob as the program would, but without precalculating it, and answers the loader's

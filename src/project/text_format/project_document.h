@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "graph/blob_records.h"
 #include "graph/parameter_source.h"
 #include "project/text_format/source_error.h"
 
@@ -107,9 +108,8 @@ struct Document {
     SourcePos settingsPos;
 };
 
-// How deep nodes may nest (a root is at depth 1). Far beyond any real project, it keeps the
-// recursive walks over a document within the stack whatever the input.
-inline constexpr int maxNodeDepth = 1000;
+// How deep nodes may nest: as deep as a blob may.
+inline constexpr int maxNodeDepth = blob::maxNodeDepth;
 
 // Calls `visit` for every node of the section in item order (a node before its children),
 // with its item index from 1.
