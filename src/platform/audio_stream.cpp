@@ -7,11 +7,14 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <vector>
+
+#include "graph/printable_text.h"
 
 namespace zf {
 
@@ -50,6 +53,8 @@ void checkIsFile(const std::string& path)
         throw AudioError(path + ": no such file");
     if (!std::filesystem::is_regular_file(path, error))
         throw AudioError(path + ": not a file");
+    if (std::filesystem::file_size(path, error) == 0)
+        throw AudioError(path + ": the music file is empty");
 }
 
 // A decoder that gives 16-bit stereo at whatever rate the file has, spreading mono over both
@@ -78,8 +83,9 @@ int outputRate(mpg123_handle* decoder, const std::string& path)
     long rate = 0;
     int channels = 0;
     int encoding = 0;
+    // The decoder looks for the first frame here: a file without one is not MPEG audio.
     if (mpg123_getformat(decoder, &rate, &channels, &encoding) != MPG123_OK)
-        cannotDecode(path, mpg123_strerror(decoder));
+        throw AudioError(path + ": not an MP3 file (no MPEG audio frame in it)");
     if (channels != 2 || encoding != MPG123_ENC_SIGNED_16 || rate <= 0)
         cannotDecode(path, "the decoder did not give 16-bit stereo");
     return static_cast<int>(rate);
@@ -140,6 +146,32 @@ struct AudioStream::State {
 
     SDL_AudioDeviceID device = 0;
     std::uint64_t bufferBytes = 0; // of the output, as it was opened
+
+    // Opens the default output with the audio subsystem; on failure leaves neither open and
+    // says why in `error`.
+    bool openOutput(AudioStream& stream, std::string& error)
+    {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        SDL_AudioSpec wanted{};
+        wanted.freq = rate;
+        wanted.format = AUDIO_S16SYS;
+        wanted.channels = 2;
+        wanted.samples = outputBufferFrames;
+        wanted.callback = &State::audioCallback;
+        wanted.userdata = &stream;
+        SDL_AudioSpec obtained{};
+        device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+        if (device == 0) {
+            error = SDL_GetError();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+        bufferBytes = std::uint64_t{obtained.samples} * bytesPerFrame;
+        return true;
+    }
 
     // Device clock, with positionMutex held: the newest output buffer is heard from the time
     // it is handed over, at the sample rate, so what is heard trails what was handed by what
@@ -279,23 +311,15 @@ void AudioStream::play()
         return;
     }
     if (s.device == 0) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-            throw AudioError(std::string("cannot open the audio output: ") + SDL_GetError());
-        SDL_AudioSpec wanted{};
-        wanted.freq = s.rate;
-        wanted.format = AUDIO_S16SYS;
-        wanted.channels = 2;
-        wanted.samples = outputBufferFrames;
-        wanted.callback = &State::audioCallback;
-        wanted.userdata = this;
-        SDL_AudioSpec obtained{};
-        s.device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-        if (s.device == 0) {
-            const std::string error = SDL_GetError();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            throw AudioError("cannot open the audio output: " + error);
+        std::string error;
+        if (!s.openOutput(*this, error)) {
+            // The picture still plays, on SDL's silent output, which keeps time like a real one.
+            std::fprintf(stderr, "zentrofalk: cannot open the audio output (%s); playing without sound\n",
+                         printableText(error).c_str());
+            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+            if (!s.openOutput(*this, error))
+                throw AudioError("cannot open the audio output, not even a silent one: " + error);
         }
-        s.bufferBytes = std::uint64_t{obtained.samples} * bytesPerFrame;
     }
     {
         std::lock_guard lock(s.positionMutex);

@@ -48,7 +48,8 @@ public:
     void addSync(std::uint64_t bytes, SyncCallback callback);
 
     // Starts playback. Device clock: opens the default output (SDL_AUDIODRIVER=dummy plays
-    // into nothing at real speed); throws AudioError when no output can be opened.
+    // into nothing at real speed). When it cannot be opened, says so once on stderr and plays
+    // on the silent output instead, so the picture keeps its time.
     void play();
     // True from play until the end of the music or stop.
     bool isActive() const;

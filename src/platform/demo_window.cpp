@@ -3,16 +3,33 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "render/gl.h"
 #include "render/hidden_gl_context.h"
 
 namespace zf {
 
+void initVisibleVideo()
+{
+    const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    const bool desktop = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    if (!chosen && !desktop)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "kmsdrm");
+    const std::string noDisplay =
+        "no display to show the demo on (DISPLAY is not set); --screenshot, --render and --timedemo draw without one";
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw WindowError(desktop || chosen ? std::string("cannot open a window: ") + SDL_GetError() : noDisplay);
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    if (!chosen && (driver == "offscreen" || driver == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw WindowError(noDisplay);
+    }
+}
+
 DemoWindow::DemoWindow(const DemoSettings& settings)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw WindowError(std::string("cannot open a window: ") + SDL_GetError());
+    initVisibleVideo();
     const Uint32 flags = SDL_WINDOW_OPENGL | (settings.fullScreen ? Uint32{SDL_WINDOW_FULLSCREEN} : Uint32{0});
     // The sample count is the driver's best, whatever the dialog's Sampling says (that one
     // only reaches the project).

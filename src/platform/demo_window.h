@@ -22,6 +22,11 @@ struct WindowError : std::runtime_error {
 
 inline constexpr const char* windowTitle = "Quarn::4::Zentrofalk";
 
+// Starts SDL's video for a window someone will see. Without an X or Wayland display only the
+// console's display (KMS/DRM) is tried, rather than SDL's off-screen driver, which would play
+// the demo to nobody; throws WindowError saying there is no display.
+void initVisibleVideo();
+
 class DemoWindow {
 public:
     // Opens the window and makes its context current; throws WindowError saying why not.

@@ -21,8 +21,7 @@ bool SdlPlatform::cpuHasSse2() { return __builtin_cpu_supports("sse") && __built
 
 bool SdlPlatform::runSetupDialog(DemoSettings& settings)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw WindowError(std::string("cannot open the setup dialog: ") + SDL_GetError());
+    initVisibleVideo();
     SetupDialogModel model(displayModes);
     // Presets from the command line, as if chosen in the dialog.
     model.setFullScreen(settings.fullScreen);

@@ -113,8 +113,13 @@ int runStartup(const CommandLine& options, StartupPlatform& platform)
         return 1;
     }
     DemoSettings settings = presetSettings(options);
-    if (!options.noDialog && !platform.runSetupDialog(settings))
-        return 0;
+    try {
+        if (!options.noDialog && !platform.runSetupDialog(settings))
+            return 0;
+    } catch (const WindowError& e) {
+        platform.showError(e.what());
+        return 1;
+    }
     return play(options, settings, platform);
 }
 

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <string>
 
+#include "graph/printable_text.h"
 #include "mp3_writer.h"
 #include "music_plot.h"
 #include "music_synth.h"
@@ -29,7 +30,7 @@ struct Options {
 
 int usageError(const std::string& message)
 {
-    std::cerr << "zfmusic: " << message << "\n" << usage;
+    std::cerr << "zfmusic: " << zf::printableText(message) << "\n" << usage;
     return 2;
 }
 
@@ -83,7 +84,7 @@ int main(int argc, char** argv)
         if (!options.plot.empty())
             zfmusic::plotMusic(track, options.plot);
     } catch (const std::exception& e) {
-        std::cerr << "zfmusic: " << e.what() << "\n";
+        std::cerr << "zfmusic: " << zf::printableText(e.what()) << "\n";
         return 1;
     }
     return 0;

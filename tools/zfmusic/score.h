@@ -148,6 +148,16 @@ constexpr const LeadBar* findLeadBar(char name)
     return nullptr;
 }
 
+// Name checks without pointers: a sanitizer build does not fold pointer tests at compile time.
+template <typename Table>
+constexpr bool hasName(const Table& table, char name)
+{
+    for (const auto& entry : table)
+        if (entry.name == name)
+            return true;
+    return false;
+}
+
 constexpr bool phrasesAreWellFormed()
 {
     for (const Phrase& p : phrases)
@@ -177,13 +187,13 @@ constexpr bool sectionsMatchTheTempoMap()
             s.lead.empty() || s.riserBars < 0 || s.riserBars > sectionBars(i))
             return false;
         for (char c : s.phrases)
-            if (!findPhrase(c))
+            if (!hasName(phrases, c))
                 return false;
         for (char c : s.chords)
             if (c < '0' || c >= '0' + int(std::size(chords)))
                 return false;
         for (char c : s.lead)
-            if (c != '.' && !findLeadBar(c))
+            if (c != '.' && !hasName(leadBars, c))
                 return false;
     }
     return tempo::sections[0].bar == 1;

@@ -1,8 +1,12 @@
 #include "zfproj.h"
 
 #include <algorithm>
+#include <ostream>
+#include <streambuf>
+#include <string>
 
 #include "graph/blob_reader.h"
+#include "graph/printable_text.h"
 #include "verbs.h"
 
 namespace zf::zfproj {
@@ -128,6 +132,40 @@ Arguments parseArguments(const Verb& verb, const std::vector<std::string>& args)
     return parsed;
 }
 
+// The error stream, a line at a time, with what the lines quote from files and arguments
+// made printable before it reaches the terminal.
+class PrintableLines : public std::streambuf {
+public:
+    explicit PrintableLines(std::ostream& to) : to_(to) {}
+    ~PrintableLines() override { flushLine(); }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        line_ += traits_type::to_char_type(c);
+        if (c == '\n')
+            flushLine();
+        return c;
+    }
+    int sync() override
+    {
+        flushLine();
+        return to_.flush() ? 0 : -1;
+    }
+
+private:
+    void flushLine()
+    {
+        to_ << printableText(line_);
+        line_.clear();
+    }
+
+    std::ostream& to_;
+    std::string line_;
+};
+
 bool asksForHelp(const std::vector<std::string>& args)
 {
     return std::any_of(args.begin(), args.end(), [](const std::string& a) { return a == "--help" || a == "-h"; });
@@ -135,8 +173,10 @@ bool asksForHelp(const std::vector<std::string>& args)
 
 } // namespace
 
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& terminal)
 {
+    PrintableLines errBuffer(terminal);
+    std::ostream err(&errBuffer);
     Io io{out, err};
     const Verb* verb = args.empty() ? nullptr : findVerb(args[0]);
     if (args.empty() || (!verb && asksForHelp(args)) || args[0] == "help") {
