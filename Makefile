@@ -3,12 +3,13 @@
 
 BUILD      ?= build
 TSAN_BUILD ?= build-tsan
+ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZF_WERROR=ON
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps configure build test run bench tsan fuzz clean
+.PHONY: all deps configure build test run bench asan tsan fuzz clean
 
 all: build
 
@@ -40,15 +41,35 @@ run: build
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 
-# The threads under ThreadSanitizer: the music hand-over with the audio side on its own
-# thread, and the audio stream with SDL's output thread (dummy driver).
+# Every test, then the demo played headless from start to end on the virtual clock, and the
+# project tool, under AddressSanitizer, UndefinedBehaviorSanitizer (any report stops the run)
+# and LeakSanitizer. Mesa's own allocations are left out (scripts/lsan-suppressions.txt).
+SANITIZER_ENV = SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt:print_suppressions=0
+asan: deps
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZF_BENCH=OFF \
+		-DZF_SANITIZE=address,undefined -DCMAKE_CXX_FLAGS=-fno-sanitize-recover=all
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	$(SANITIZER_ENV) xvfb-run -a -s "-screen 0 1280x1024x24" \
+		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	$(SANITIZER_ENV) xvfb-run -a -s "-screen 0 1280x1024x24" \
+		$(ASAN_BUILD)/zentrofalk --timedemo --size 160x120 --music $(ASAN_BUILD)/zu_lamo.mp3
+	$(SANITIZER_ENV) $(ASAN_BUILD)/zfproj frame projects/sample.zfp --time 5 --size 160x120 \
+		--music $(ASAN_BUILD)/zu_lamo.mp3 -o $(ASAN_BUILD)/asan-frame.png
+
+# Everything that runs on more than one thread, under ThreadSanitizer: the music hand-over
+# with the audio side on its own thread, the audio stream with SDL's output thread (dummy
+# driver), the video export's drawing and encoding threads, and the bitmap passes' row bands.
 tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZF_SANITIZE=thread -DZF_BENCH=OFF
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target music_handover_tests audio_thread_tests frame_queue_tests video_thread_tests
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target music_handover_tests audio_thread_tests frame_queue_tests \
+		video_thread_tests bitmap_tests
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/music_handover_tests
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/frame_queue_tests
 	SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1 xvfb-run -a -s "-screen 0 1280x1024x24" $(TSAN_BUILD)/tests/video_thread_tests
 	SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/audio_thread_tests
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/bitmap_tests
 
 # Runs each fuzz target in turn for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=3600): the loader
 # (bytes as a blob), the compiler (text as a source) and the evaluation of small projects. Each
@@ -74,4 +95,4 @@ fuzz:
 	done
 
 clean:
-	rm -rf $(BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -13,6 +13,7 @@
 
 #include "graph/blob_reader.h"
 #include "graph/demo_context.h"
+#include "graph/printable_text.h"
 #include "platform/audio_stream.h"
 #include "platform/demo_window.h"
 #include "playback/frame_clock.h"
@@ -102,7 +103,7 @@ struct Overlay {
             ImGui::Separator();
             ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(255, 110, 90, 255));
             ImGui::PushTextWrapPos(560);
-            ImGui::TextUnformatted(error.c_str());
+            ImGui::TextUnformatted(printableText(error).c_str());
             ImGui::PopTextWrapPos();
             ImGui::PopStyleColor();
         }
