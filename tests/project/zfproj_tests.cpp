@@ -342,6 +342,49 @@ TEST_F(ZfprojTest, BitmapVerbWritesPngAndRawBytesRowZeroFirst)
     EXPECT_EQ(run({"bitmap", path("texture.zfp"), "spot", "-o", path("no/such/dir/spot.png")}).status, 1);
 }
 
+// Four frames in a grid of two columns: black before the clip, orange within it, each with
+// its caption and the music's spectrum under it.
+TEST_F(ZfprojTest, ContactSheetLaysOutLabelledFramesWithTheSpectrum)
+{
+    write("sheet.zfp", test::projectSource("  screen: RenderMerge\n"
+                                           "    RenderTarget\n"
+                                           "      clearMask = 3\n"
+                                           "      clearColor = #ff8000ff\n"
+                                           "    Layer2D\n"
+                                           "      BitmapToRender\n"
+                                           "        Canvas\n"
+                                           "          width = 4\n"
+                                           "          height = 4\n",
+                                           "timeline\n  track\n    clip screen from 16 to 17\n"));
+    const Result r = run({"contact-sheet", path("sheet.zfp"), "--times", "15:17:4", "--size", "40x30", "--columns",
+                          "2", "--music", ZF_TRACK, "-o", path("sheet.png")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const PixelImage sheet = readPng(path("sheet.png"));
+    // Cells of 40 x (30 + 18 caption + 28 spectrum), 6 pixels apart and around.
+    ASSERT_EQ(sheet.size(), (Vector2i{6 + 2 * 46, 6 + 2 * (76 + 6)}));
+    const auto cell = [](int i) { return Vector2i{6 + (i % 2) * 46, 6 + (i / 2) * 82}; };
+    EXPECT_EQ(sheet.at(cell(0).x + 20, cell(0).y + 15), (Rgba8{0, 0, 0, 255})) << "15 s: before the clip";
+    EXPECT_EQ(sheet.at(cell(1).x + 20, cell(1).y + 15), (Rgba8{0, 0, 0, 255})) << "15.5 s";
+    EXPECT_EQ(sheet.at(cell(2).x + 20, cell(2).y + 15), (Rgba8{255, 128, 0, 255})) << "16 s";
+    EXPECT_EQ(sheet.at(cell(3).x + 20, cell(3).y + 15), (Rgba8{255, 128, 0, 255})) << "16.5 s";
+    for (int i = 0; i < 4; ++i) {
+        int caption = 0, bars = 0;
+        for (int y = 30; y < 76; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const Rgba8 p = sheet.at(cell(i).x + x, cell(i).y + y);
+                (y < 48 ? caption : bars) += y < 48 ? p.r > 120 : p == Rgba8{120, 200, 255, 255};
+            }
+        EXPECT_GT(caption, 10) << "cell " << i << " has its caption";
+        EXPECT_GT(bars, 10) << "cell " << i << " has the spectrum of the beat";
+    }
+
+    EXPECT_EQ(run({"contact-sheet", path("sheet.zfp"), "--times", "2:1:4", "-o", path("x.png")}).status, 2);
+    EXPECT_EQ(run({"contact-sheet", path("sheet.zfp"), "--times", "0:1", "-o", path("x.png")}).status, 2);
+    const Result late = run({"contact-sheet", path("sheet.zfp"), "--times", "0:400:2", "--music", ZF_TRACK, "-o",
+                             path("x.png")});
+    EXPECT_EQ(late.status, 1) << "200 s is past the end";
+}
+
 TEST_F(ZfprojTest, FrameVerbDrawsTheFrameAtATimeOffScreen)
 {
     // Orange on the screen from 1 s on; before that nothing plays and the frame is black.

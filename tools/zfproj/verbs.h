@@ -17,6 +17,7 @@ int runMesh(const Arguments& args, Io& io);
 int runSpline(const Arguments& args, Io& io);
 int runBitmap(const Arguments& args, Io& io);
 int runFrame(const Arguments& args, Io& io);
+int runContactSheet(const Arguments& args, Io& io);
 int runSpectrum(const Arguments& args, Io& io);
 int runClasses(const Arguments& args, Io& io);
 int runDescribe(const Arguments& args, Io& io);

@@ -70,6 +70,11 @@ const std::vector<Verb>& verbs()
          "print, as CSV, the first N magnitudes (default 32) of the music's spectrum every S seconds (default "
          "0.02) from A to B, as a project's ArrayFFT of the music's samples (default 2048) sees them",
          0, {"--music", "--from", "--to", "--step", "--bins", "--samples"}, runSpectrum},
+        {"contact-sheet", "PROJECT --times FROM:TO:COUNT [--size WxH] [--columns N] [--music FILE] -o OUT.png",
+         "draw COUNT frames at music times from FROM, (TO - FROM) / COUNT apart, at W x H (default 320x180) in a grid "
+         "of N columns (default 4), each labelled with its time, bar and section and with the music's spectrum "
+         "at that time under it",
+         1, {"--times", "--size", "--columns", "--music", "-o"}, runContactSheet},
         {"embed", "BLOB -o OUT.cpp", "write a blob as C++ source defining zf::builtinProjectBlob() (used by the build)",
          1, {"-o"}, runEmbed},
     };
