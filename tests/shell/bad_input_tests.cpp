@@ -41,6 +41,7 @@ protected:
         write("errors.zfp", "graph\n  Nope\n");
         write("short.blob", std::string("\x05\x00\x00", 3));
         write("cut.blob", std::string("\x10\x00\x00\x00\x05\x00\x00\x00", 8));
+        write("cycle.zfp", "graph\n  include \"cycle.zfp\"\n");
         write("hostile.zfp", "graph\n  \x1b[2J\n");
         write("font.zfp", "graph\n  words: Text\n    color = #ffffffff\n    fontSize = 20\n    fontName = \"No Such Family\"\n"
                           "    charRange = (0, 2)\n    text = \"hi\"\n");
@@ -109,6 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
              "zentrofalk: empty.zfp: empty project: a source starts with a 'graph' section (see docs/project-format.md)"},
         Case{"source with errors", shot + "--music short.mp3 --project errors.zfp", 1,
              "zentrofalk: errors.zfp:2:3: no class is called 'Nope'"},
+        Case{"include cycle", shot + "--music short.mp3 --project cycle.zfp", 1,
+             "zentrofalk: cycle.zfp:2:3: 'cycle.zfp' includes itself: cycle.zfp -> cycle.zfp"},
         Case{"source quoting control bytes", shot + "--music short.mp3 --project hostile.zfp", 1,
              "zentrofalk: hostile.zfp:2:3: no class is called '\\x1b[2J'"},
         Case{"blob too short", shot + "--music short.mp3 --project short.blob", 1,

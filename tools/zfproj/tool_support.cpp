@@ -82,6 +82,7 @@ OpenedProject openProject(const std::string& path)
         CompiledProject compiled = compileProject(std::string(bytes.begin(), bytes.end()), path);
         project.blob = std::move(compiled.blob);
         project.document = std::move(compiled.document);
+        project.sourceMap = std::move(compiled.sourceMap);
     } catch (const CompileError& e) {
         throw ProjectError(e.what());
     }
@@ -184,13 +185,13 @@ std::unique_ptr<AudioStream> openMusic(const Arguments& args, Io& io)
     }
 }
 
-std::vector<std::string> formatWarnings(const std::string& path, const Diagnostics& warnings)
+std::vector<std::string> formatWarnings(const std::string& path, Diagnostics warnings, const SourceMap& map)
 {
+    map.locate(warnings);
     std::vector<std::string> lines;
-    for (const Diagnostic& w : warnings) {
-        const std::string place =
-            w.pos.line > 0 ? ":" + std::to_string(w.pos.line) + ":" + std::to_string(w.pos.column) : "";
-        lines.push_back(path + place + ": warning: " + w.message);
+    for (Diagnostic& w : warnings) {
+        w.message = "warning: " + w.message;
+        lines.push_back(formatDiagnostic(path, w));
     }
     return lines;
 }

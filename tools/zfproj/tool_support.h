@@ -43,7 +43,7 @@ struct Io {
 };
 
 // "PATH:LINE:COL: warning: message" (without a place for blobs: "PATH: warning: ...").
-std::vector<std::string> formatWarnings(const std::string& path, const Diagnostics& warnings);
+std::vector<std::string> formatWarnings(const std::string& path, Diagnostics warnings, const SourceMap& map);
 
 struct Arguments {
     std::vector<std::string> positional;
@@ -70,6 +70,7 @@ struct OpenedProject {
     // Item indices as the blob numbers them; labels are a source's own, or generated for
     // every node of a blob (as the decompiler would write them).
     doc::Document document;
+    SourceMap sourceMap; // a source's positions -> the files they came from (includes)
 };
 
 // Compiles a source or reads a blob, and makes sure the loader takes it. Problems in the file

@@ -28,8 +28,11 @@ std::vector<std::string> sceneWarnings(const OpenedProject& opened)
         const doc::Node* node = index < nodes.size() ? nodes[index] : nullptr;
         std::string where = node && !node->label.empty() ? "'" + node->label + "'" : "#" + std::to_string(index);
         where += std::string(" (") + findType(w.node->getTypeId())->name + ")";
-        if (node && node->pos.line > 0)
-            where = "line " + std::to_string(node->pos.line) + ": " + where;
+        if (node && node->pos.line > 0) {
+            Diagnostic place(node->pos, "");
+            opened.sourceMap.locate(place);
+            where = (place.file.empty() ? "" : place.file + " ") + "line " + std::to_string(place.pos.line) + ": " + where;
+        }
         out.push_back(where + " " + w.message);
     }
     return out;
@@ -58,7 +61,7 @@ int runCheck(const Arguments& args, Io& io)
     std::vector<std::string> lines;
     for (const std::string& warning : warnings)
         lines.push_back(path + ": warning: " + warning);
-    for (const std::string& warning : formatWarnings(path, projectWarnings(opened.document)))
+    for (const std::string& warning : formatWarnings(path, projectWarnings(opened.document), opened.sourceMap))
         lines.push_back(warning);
     for (const std::string& warning : sceneWarnings(opened))
         lines.push_back(path + ": warning: " + warning);

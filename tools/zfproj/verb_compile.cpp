@@ -36,7 +36,7 @@ int runCompile(const Arguments& args, Io& io)
     } catch (const CompileError& e) {
         throw ProjectError(e.what());
     }
-    const std::vector<std::string> warnings = formatWarnings(path, projectWarnings(compiled.document));
+    const std::vector<std::string> warnings = formatWarnings(path, projectWarnings(compiled.document), compiled.sourceMap);
     for (const std::string& warning : warnings)
         io.err << warning << "\n";
     if (!warnings.empty() && args.has("--werror")) {

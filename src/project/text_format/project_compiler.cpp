@@ -65,10 +65,18 @@ bool looksLikeBlob(std::span<const std::uint8_t> bytes)
     return bytes.size() < 4 && std::any_of(bytes.begin(), bytes.end(), control);
 }
 
-CompiledProject compileProject(std::string_view source, const std::string& fileName)
+CompiledProject compileProject(std::string_view source, const std::string& fileName, const SourceReader& read)
 {
     CompiledProject compiled;
-    compiled.document = parseSource(source, fileName);
+    ExpandedSource expanded = expandIncludes(source, fileName, read);
+    compiled.sourceMap = std::move(expanded.map);
+    try {
+        compiled.document = parseSource(expanded.text, fileName);
+    } catch (const CompileError& e) {
+        Diagnostics problems = e.diagnostics();
+        compiled.sourceMap.locate(problems);
+        throw CompileError(fileName, std::move(problems));
+    }
     EncodedBlob encoded = encodeDocument(compiled.document);
     Diagnostics problems = ambiguousLength(compiled.document, encoded);
     if (problems.empty()) {
@@ -78,6 +86,7 @@ CompiledProject compileProject(std::string_view source, const std::string& fileN
             problems.push_back({encoded.sourceOf(e.offset()), withLabels(e.message(), compiled.document)});
         }
     }
+    compiled.sourceMap.locate(problems);
     if (!problems.empty())
         throw CompileError(fileName, std::move(problems));
     compiled.blob = std::move(encoded.bytes);

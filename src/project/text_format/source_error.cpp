@@ -19,7 +19,7 @@ std::string formatAll(const std::string& file, const Diagnostics& diagnostics)
 
 std::string formatDiagnostic(const std::string& file, const Diagnostic& diagnostic)
 {
-    std::string text = file;
+    std::string text = diagnostic.file.empty() ? file : diagnostic.file;
     if (diagnostic.pos.line > 0) {
         text += ':' + std::to_string(diagnostic.pos.line);
         if (diagnostic.pos.column > 0)

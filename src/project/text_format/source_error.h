@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zf {
@@ -15,13 +16,21 @@ struct SourcePos {
 };
 
 struct Diagnostic {
+    Diagnostic() = default;
+    Diagnostic(SourcePos at, std::string what, std::string in = {})
+        : pos(at), message(std::move(what)), file(std::move(in))
+    {
+    }
+
     SourcePos pos;
     std::string message;
+    std::string file; // the included file it is in; empty for the file being compiled
 };
 
 using Diagnostics = std::vector<Diagnostic>;
 
-// "file:line:column: message", leaving out what is not known.
+// "file:line:column: message", leaving out what is not known; the diagnostic's own file
+// (an included one) in place of `file` when it has one.
 std::string formatDiagnostic(const std::string& file, const Diagnostic& diagnostic);
 
 // All problems of one source; what() lists them one per line.

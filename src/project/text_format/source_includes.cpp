@@ -1,0 +1,160 @@
+#include "project/text_format/source_includes.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace zf {
+
+int SourceMap::addFile(const std::string& name)
+{
+    files_.push_back(name);
+    return static_cast<int>(files_.size()) - 1;
+}
+
+void SourceMap::locate(Diagnostic& d) const
+{
+    if (d.pos.line < 1 || d.pos.line > static_cast<int>(lines_.size()) || !d.file.empty())
+        return;
+    const Line& from = lines_[static_cast<std::size_t>(d.pos.line) - 1];
+    d.pos.line = from.line;
+    if (d.pos.column > from.indent)
+        d.pos.column -= from.indent;
+    if (from.file != 0)
+        d.file = files_[static_cast<std::size_t>(from.file)];
+}
+
+void SourceMap::locate(Diagnostics& diagnostics) const
+{
+    for (Diagnostic& d : diagnostics)
+        locate(d);
+}
+
+SourceReader fileSystemReader()
+{
+    return [](const std::string& path, std::string& error) -> std::optional<std::string> {
+        std::error_code code;
+        if (std::filesystem::is_directory(path, code)) {
+            error = "it is a directory";
+            return std::nullopt;
+        }
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            error = std::strerror(errno);
+            return std::nullopt;
+        }
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+}
+
+namespace {
+
+// `include "FILE"` alone on its line (a comment may follow): answers FILE.
+std::optional<std::string> includedName(std::string_view line)
+{
+    std::size_t at = line.find_first_not_of(' ');
+    if (at == std::string_view::npos || line.substr(at, 8) != "include ")
+        return std::nullopt;
+    at = line.find_first_not_of(' ', at + 8);
+    if (at == std::string_view::npos || line[at] != '"')
+        return std::nullopt;
+    const std::size_t end = line.find('"', at + 1);
+    if (end == std::string_view::npos)
+        return std::nullopt;
+    const std::size_t rest = line.find_first_not_of(" \r", end + 1);
+    if (rest != std::string_view::npos && line[rest] != '#')
+        return std::nullopt;
+    return std::string(line.substr(at + 1, end - at - 1));
+}
+
+class Expander {
+public:
+    Expander(const SourceReader& read, const std::string& mainFile, ExpandedSource& out)
+        : read_(read), mainFile_(mainFile), out_(out)
+    {
+    }
+
+    void expand(std::string_view text, const std::string& name, int indent, std::vector<std::string>& chain)
+    {
+        const int file = out_.map.addFile(name);
+        int number = 0;
+        for (std::size_t start = 0; start < text.size() || (start == 0 && text.empty());) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string_view::npos)
+                end = text.size();
+            const std::string_view line = text.substr(start, end - start);
+            ++number;
+            start = end + 1;
+            if (const std::optional<std::string> included = includedName(line)) {
+                const int column = static_cast<int>(line.find_first_not_of(' ')) + 1;
+                include(*included, {number, column}, name, indent + column - 1, chain);
+                if (end == text.size())
+                    break;
+                continue;
+            }
+            out_.text.append(static_cast<std::size_t>(indent), ' ');
+            out_.text.append(line);
+            out_.text += '\n';
+            out_.map.add(file, number, indent);
+            if (end == text.size())
+                break;
+        }
+    }
+
+private:
+    void include(const std::string& target, SourcePos at, const std::string& from, int indent,
+                 std::vector<std::string>& chain)
+    {
+        const auto fail = [&](const std::string& message) {
+            throw CompileError(mainFile_, {Diagnostic{at, message, from == mainFile_ ? std::string() : from}});
+        };
+        const std::filesystem::path base = std::filesystem::path(from).parent_path();
+        const std::string path = (base / target).lexically_normal().string();
+        for (std::size_t i = 0; i < chain.size(); ++i)
+            if (chain[i] == path) {
+                std::string cycle;
+                for (std::size_t k = i; k < chain.size(); ++k)
+                    cycle += chain[k] + " -> ";
+                fail("'" + target + "' includes itself: " + cycle + path);
+            }
+        if (static_cast<int>(chain.size()) >= maxIncludeDepth)
+            fail("includes nest more than " + std::to_string(maxIncludeDepth) + " deep");
+        std::string error;
+        const std::optional<std::string> text = read_(path, error);
+        if (!text)
+            fail("cannot include '" + target + "' (" + path + "): " + error);
+        chain.push_back(path);
+        expand(*text, path, indent, chain);
+        chain.pop_back();
+    }
+
+    const SourceReader& read_;
+    const std::string& mainFile_;
+    ExpandedSource& out_;
+};
+
+} // namespace
+
+ExpandedSource expandIncludes(std::string_view source, const std::string& fileName, const SourceReader& read)
+{
+    ExpandedSource out;
+    bool includes = false;
+    for (std::size_t start = 0; start <= source.size() && !includes;) {
+        const std::size_t end = std::min(source.find('\n', start), source.size());
+        includes = includedName(source.substr(start, end - start)).has_value();
+        start = end + 1;
+    }
+    if (!includes) { // the text as it is, lines where they are
+        out.text = source;
+        out.map.addFile(fileName);
+        return out;
+    }
+    std::vector<std::string> chain = {std::filesystem::path(fileName).lexically_normal().string()};
+    Expander(read, fileName, out).expand(source, fileName, 0, chain);
+    return out;
+}
+
+} // namespace zf

@@ -1,0 +1,56 @@
+#pragma once
+// `include "FILE"` lines: a project may be split over several sources. The line is replaced by
+// the lines of FILE (a path relative to the including file), each indented by the include
+// line's own indentation, so a file of nodes can be included under `graph`, and a file of
+// whole sections at the top. Included files may include others; a file that includes itself,
+// directly or not, is an error on the including line.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "project/text_format/source_error.h"
+
+namespace zf {
+
+// Where each line of the expanded text came from, to report problems in their own file.
+class SourceMap {
+public:
+    // Line `line` (from 1) of the expanded text is line `origin` of `file`, shifted right by
+    // `indent` columns.
+    void add(int file, int origin, int indent) { lines_.push_back({file, origin, indent}); }
+    int addFile(const std::string& name);
+
+    // The diagnostic moved to its own file, line and column (the main file's name stays empty).
+    void locate(Diagnostic& diagnostic) const;
+    void locate(Diagnostics& diagnostics) const;
+    // Every file read, the main one first.
+    const std::vector<std::string>& files() const { return files_; }
+
+private:
+    struct Line {
+        int file, line, indent;
+    };
+    std::vector<std::string> files_;
+    std::vector<Line> lines_;
+};
+
+struct ExpandedSource {
+    std::string text;
+    SourceMap map;
+};
+
+// Reads the file at `path`, or answers nothing and says why in `error`.
+using SourceReader = std::function<std::optional<std::string>(const std::string& path, std::string& error)>;
+SourceReader fileSystemReader();
+
+// Includes followed to this depth at most.
+inline constexpr int maxIncludeDepth = 16;
+
+// The source with its includes expanded. A missing file or a cycle is a CompileError naming
+// the including line (in its own file).
+ExpandedSource expandIncludes(std::string_view source, const std::string& fileName, const SourceReader& read);
+
+} // namespace zf
