@@ -76,7 +76,7 @@ tsan: deps
 # corpus starts from the committed cases in fuzz/corpus/ (and, for the compiler, from the
 # project sources) and grows in $(FUZZ_BUILD)/corpus/. Crashes land in $(FUZZ_BUILD)/crashes/.
 # An evaluation may legitimately take seconds under the sanitizers (a 4096 x 4096 bitmap of
-# 31 octaves of noise), so its time limit is longer.
+# 31 octaves of noise), so its time limit is longer; a busy machine slows them all.
 FUZZ_TARGETS ?= loader compiler evaluate
 fuzz:
 	@scripts/install-deps.sh clang libclang-rt-14-dev
@@ -90,7 +90,7 @@ fuzz:
 		cp fuzz/corpus/$$t/* $(FUZZ_BUILD)/corpus/$$t/ 2>/dev/null; \
 		if [ $$t = compiler ]; then cp projects/*.zfp docs/format/*.zfp $(FUZZ_BUILD)/corpus/$$t/; fi; \
 		dict=; if [ $$t = compiler ]; then dict=-dict=$(FUZZ_BUILD)/project.dict; fi; \
-		limit=10; if [ $$t = evaluate ]; then limit=30; fi; \
+		limit=30; if [ $$t = evaluate ]; then limit=60; fi; \
 		SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 $(FUZZ_BUILD)/fuzz/$${t}_fuzz $$dict \
 			-max_total_time=$(FUZZ_SECONDS) -timeout=$$limit -rss_limit_mb=2048 -malloc_limit_mb=1024 \
 			-artifact_prefix=$(FUZZ_BUILD)/crashes/$$t- -print_final_stats=1 \

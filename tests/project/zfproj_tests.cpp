@@ -342,20 +342,27 @@ TEST_F(ZfprojTest, BitmapVerbWritesPngAndRawBytesRowZeroFirst)
     EXPECT_EQ(run({"bitmap", path("texture.zfp"), "spot", "-o", path("no/such/dir/spot.png")}).status, 1);
 }
 
+// A screen cleared to orange from `from` to `to` s on the music's clock, black at other times.
+std::string orangeScreen(int from, int to)
+{
+    return test::projectSource("  screen: RenderMerge\n"
+                               "    RenderTarget\n"
+                               "      clearMask = 3\n"
+                               "      clearColor = #ff8000ff\n"
+                               "    Layer2D\n"
+                               "      BitmapToRender\n"
+                               "        Canvas\n"
+                               "          width = 4\n"
+                               "          height = 4\n",
+                               "timeline\n  track\n    clip screen from " + std::to_string(from) + " to " +
+                                   std::to_string(to) + "\n");
+}
+
 // Four frames in a grid of two columns: black before the clip, orange within it, each with
 // its caption and the music's spectrum under it.
 TEST_F(ZfprojTest, ContactSheetLaysOutLabelledFramesWithTheSpectrum)
 {
-    write("sheet.zfp", test::projectSource("  screen: RenderMerge\n"
-                                           "    RenderTarget\n"
-                                           "      clearMask = 3\n"
-                                           "      clearColor = #ff8000ff\n"
-                                           "    Layer2D\n"
-                                           "      BitmapToRender\n"
-                                           "        Canvas\n"
-                                           "          width = 4\n"
-                                           "          height = 4\n",
-                                           "timeline\n  track\n    clip screen from 16 to 17\n"));
+    write("sheet.zfp", orangeScreen(16, 17));
     const Result r = run({"contact-sheet", path("sheet.zfp"), "--times", "15:17:4", "--size", "40x30", "--columns",
                           "2", "--music", ZF_TRACK, "-o", path("sheet.png")});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -388,16 +395,7 @@ TEST_F(ZfprojTest, ContactSheetLaysOutLabelledFramesWithTheSpectrum)
 TEST_F(ZfprojTest, FrameVerbDrawsTheFrameAtATimeOffScreen)
 {
     // Orange on the screen from 1 s on; before that nothing plays and the frame is black.
-    write("screen.zfp", test::projectSource("  screen: RenderMerge\n"
-                                            "    RenderTarget\n"
-                                            "      clearMask = 3\n"
-                                            "      clearColor = #ff8000ff\n"
-                                            "    Layer2D\n"
-                                            "      BitmapToRender\n"
-                                            "        Canvas\n"
-                                            "          width = 4\n"
-                                            "          height = 4\n",
-                                            "timeline\n  track\n    clip screen from 1 to 2\n"));
+    write("screen.zfp", orangeScreen(1, 2));
     const Result lit = run({"frame", path("screen.zfp"), "--time", "1.5", "--size", "40x30", "-o", path("lit.png")});
     ASSERT_EQ(lit.status, 0) << lit.err;
     const PixelImage image = readPng(path("lit.png"));

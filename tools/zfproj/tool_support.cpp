@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "bitmap/png_file.h"
 #include "graph/type_ids.h"
 #include "graph/blob_reader.h"
 #include "playback/playback.h"
@@ -194,6 +195,15 @@ std::vector<std::string> formatWarnings(const std::string& path, Diagnostics war
         lines.push_back(formatDiagnostic(path, w));
     }
     return lines;
+}
+
+void writePngFile(const PixelImage& image, const std::string& path)
+{
+    try {
+        writePng(image, path);
+    } catch (const PngError& e) {
+        throw ToolError(e.what());
+    }
 }
 
 } // namespace zf::zfproj

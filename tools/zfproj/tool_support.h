@@ -101,6 +101,9 @@ bool usesGl(const doc::Document& document);
 // A hidden OpenGL context, or a ToolError saying why there is none.
 std::unique_ptr<HiddenGlContext> openGlContext();
 
+// Writes the image as PNG; a file that cannot be written is a ToolError.
+void writePngFile(const PixelImage& image, const std::string& path);
+
 // The finite number an option was given (negative numbers allowed), or a UsageError.
 float parseNumber(const std::string& option, const std::string& text);
 int parseInteger(const std::string& option, const std::string& text);

@@ -1,7 +1,6 @@
 // bitmap: a bitmap node's image as PNG to look at, or as raw bytes to compare.
 
 #include "bitmap/bitmap_operator.h"
-#include "bitmap/png_file.h"
 #include "verbs.h"
 
 namespace zf::zfproj {
@@ -23,11 +22,7 @@ int runBitmap(const Arguments& args, Io& io)
     const PixelImage& image = bitmap->getImage();
 
     if (png) {
-        try {
-            writePng(image, out);
-        } catch (const PngError& e) {
-            throw ToolError(e.what());
-        }
+        writePngFile(image, out);
         return 0;
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(image.pixels());

@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "bitmap/font_rasterizer.h"
-#include "bitmap/png_file.h"
 #include "graph/array_fft.h"
 #include "playback/frame_size.h"
 #include "playback/playback.h"
@@ -160,11 +159,7 @@ int runContactSheet(const Arguments& args, Io& io)
         if (music)
             drawSpectrum(sheet, *music, x0, y0 + size.y + labelHeight, size.x);
     }
-    try {
-        writePng(sheet, out);
-    } catch (const PngError& e) {
-        throw ToolError(e.what());
-    }
+    writePngFile(sheet, out);
     return 0;
 }
 

@@ -3,7 +3,6 @@
 
 #include <filesystem>
 
-#include "bitmap/png_file.h"
 #include "playback/frame_size.h"
 #include "playback/playback.h"
 #include "project/demo_settings.h"
@@ -51,11 +50,7 @@ int runFrame(const Arguments& args, Io& io)
     } catch (const FrameTimeError& e) {
         throw ToolError(e.what());
     }
-    try {
-        writePng(frame, out);
-    } catch (const PngError& e) {
-        throw ToolError(e.what());
-    }
+    writePngFile(frame, out);
     return 0;
 }
 
