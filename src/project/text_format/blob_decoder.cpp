@@ -49,22 +49,33 @@ private:
         return section;
     }
 
+    // Nodes nest through readNodeList and readNode, so what each level keeps on the stack is
+    // kept small: the node's own reading happens in a call that returns first.
     std::vector<doc::Node> readNodeList(int depth)
+    {
+        const std::int32_t count = readNodeListCount();
+        std::vector<doc::Node> nodes;
+        for (std::int32_t i = 0; i < count; ++i) {
+            nodes.emplace_back();
+            readNodeHead(depth, nodes.back());
+            nodes.back().children = readNodeList(depth + 1);
+        }
+        return nodes;
+    }
+
+    [[gnu::noinline]] std::int32_t readNodeListCount()
     {
         const std::size_t at = in_.position();
         const std::int32_t count = blob::readNodeCount(in_);
         if (count < 0)
             warn(at, "a negative node count (" + std::to_string(count) + ") means no nodes; written as none");
-        std::vector<doc::Node> nodes;
-        for (std::int32_t i = 0; i < count; ++i)
-            nodes.push_back(readNode(depth));
-        return nodes;
+        return count;
     }
 
-    doc::Node readNode(int depth)
+    // The node's type id and fields.
+    [[gnu::noinline]] void readNodeHead(int depth, doc::Node& node)
     {
         const std::size_t at = in_.position();
-        doc::Node node;
         node.typeId = in_.readInt32();
         if (++nodeCount_ > maxOperatorsPerSection)
             BlobReader::failAt(at, "more than " + std::to_string(maxOperatorsPerSection) + " operators in one section");
@@ -81,8 +92,6 @@ private:
         }
         for (const LayoutField& entry : layout->fields)
             node.fields.push_back(readField(entry, node, *layout));
-        node.children = readNodeList(depth + 1);
-        return node;
     }
 
     doc::Field readField(const LayoutField& entry, const doc::Node& node, const ClassLayout& layout)

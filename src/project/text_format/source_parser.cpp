@@ -155,11 +155,20 @@ private:
             guarded([&] { section.roots.push_back(parseNode(line(i), 1)); });
     }
 
-    // [label:] Class, then its fields, then its children, all indented under it.
+    // [label:] Class, then its fields, then its children, all indented under it. Nodes nest
+    // through here, so what each level keeps on the stack is kept small: the reading of the
+    // header and the fields, and the building of messages, happen in calls that return first.
     doc::Node parseNode(const SourceLine& header, int depth)
     {
-        TokenCursor cursor(header);
         doc::Node node;
+        const ClassLayout& layout = parseNodeHeader(header, depth, node);
+        parseNodeBody(header, node, layout, depth);
+        return node;
+    }
+
+    [[gnu::noinline]] const ClassLayout& parseNodeHeader(const SourceLine& header, int depth, doc::Node& node)
+    {
+        TokenCursor cursor(header);
         node.pos = header.pos();
         if (depth > doc::maxNodeDepth)
             failAt(node.pos, "nodes nest more than " + std::to_string(doc::maxNodeDepth) + " deep");
@@ -171,8 +180,9 @@ private:
         const ClassLayout& layout = classNamed(name, cursor.posOf(name));
         cursor.expectEnd();
         node.typeId = layout.typeId;
-        parseNodeBody(header, node, layout, depth);
-        return node;
+        for (const LayoutField& entry : layout.fields)
+            node.fields.push_back(defaultField(entry));
+        return layout;
     }
 
     const ClassLayout& classNamed(const Token& name, SourcePos pos) const
@@ -195,29 +205,49 @@ private:
 
     void parseNodeBody(const SourceLine& header, doc::Node& node, const ClassLayout& layout, int depth)
     {
-        for (const LayoutField& entry : layout.fields)
-            node.fields.push_back(defaultField(entry));
-        std::vector<bool> written(layout.fields.size(), false);
-        std::vector<bool> partial(layout.fields.size(), false); // read with problems already reported
+        FieldsRead read(layout.fields.size());
         for (std::size_t i : header.children) {
             const SourceLine& child = line(i);
-            const bool isField = child.tokens.size() > 1 && child.tokens[1].kind == Token::Equals;
-            guarded([&] {
-                if (!isField && layout.findField(child.tokens[0].text) >= 0 && child.tokens.size() > 1 &&
-                    child.tokens[1].kind != Token::Colon)
-                    failAt(child.pos(), "expected '=' after the field name '" + child.tokens[0].text + "'");
-                if (!isField) {
-                    node.children.push_back(parseNode(child, depth + 1));
-                    return;
-                }
-                if (!node.children.empty())
-                    failAt(child.pos(), "a node's fields come before its children");
-                const std::size_t reported = diagnostics_.size();
-                const int index = parseField(child, node, layout, written);
-                partial[index] = diagnostics_.size() != reported;
-            });
+            if (isChildNode(child, layout)) {
+                guarded([&] { node.children.push_back(parseNode(child, depth + 1)); });
+                continue;
+            }
+            guarded([&] { parseFieldLine(child, node, layout, read); });
         }
-        guarded([&] { sizePixels(node, layout, written, partial); });
+        guarded([&] { sizePixels(node, layout, read.written, read.partial); });
+    }
+
+    struct FieldsRead {
+        explicit FieldsRead(std::size_t n) : written(n, false), partial(n, false) {}
+        std::vector<bool> written;
+        std::vector<bool> partial; // read with problems already reported
+    };
+
+    // A line under a node is a field (`name = ...`) or a child node; a misspelt field line is
+    // reported here, and neither.
+    [[gnu::noinline]] bool isChildNode(const SourceLine& child, const ClassLayout& layout)
+    {
+        const bool isField = child.tokens.size() > 1 && child.tokens[1].kind == Token::Equals;
+        if (isField)
+            return false;
+        if (layout.findField(child.tokens[0].text) >= 0 && child.tokens.size() > 1 &&
+            child.tokens[1].kind != Token::Colon) {
+            diagnostics_.push_back({child.pos(), "expected '=' after the field name '" + child.tokens[0].text + "'"});
+            return false;
+        }
+        return true;
+    }
+
+    [[gnu::noinline]] void parseFieldLine(const SourceLine& child, doc::Node& node, const ClassLayout& layout,
+                                          FieldsRead& read)
+    {
+        if (!(child.tokens.size() > 1 && child.tokens[1].kind == Token::Equals))
+            return; // reported by isChildNode
+        if (!node.children.empty())
+            failAt(child.pos(), "a node's fields come before its children");
+        const std::size_t reported = diagnostics_.size();
+        const int index = parseField(child, node, layout, read.written);
+        read.partial[static_cast<std::size_t>(index)] = diagnostics_.size() != reported;
     }
 
     static doc::Field defaultField(const LayoutField& entry)
@@ -231,7 +261,8 @@ private:
     }
 
     // Answers the index of the field it read.
-    int parseField(const SourceLine& fieldLine, doc::Node& node, const ClassLayout& layout, std::vector<bool>& written)
+    [[gnu::noinline]] int parseField(const SourceLine& fieldLine, doc::Node& node, const ClassLayout& layout,
+                                     std::vector<bool>& written)
     {
         TokenCursor cursor(fieldLine);
         const Token& name = cursor.takeName("a field name");
@@ -253,7 +284,7 @@ private:
     }
 
     // Pixels not written are transparent black; written ones must fill width x height.
-    static void sizePixels(doc::Node& node, const ClassLayout& layout, const std::vector<bool>& written,
+    [[gnu::noinline]] static void sizePixels(doc::Node& node, const ClassLayout& layout, const std::vector<bool>& written,
                            const std::vector<bool>& partial)
     {
         for (std::size_t i = 0; i < layout.fields.size(); ++i) {
