@@ -43,16 +43,20 @@ bench: build
 
 # Every test, then the demo played headless from start to end on the virtual clock, and the
 # project tool, under AddressSanitizer, UndefinedBehaviorSanitizer (any report stops the run)
-# and LeakSanitizer. Mesa's own allocations are left out (scripts/lsan-suppressions.txt).
-SANITIZER_ENV = SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+# and LeakSanitizer. Mesa's own allocations are left out (scripts/lsan-suppressions.txt); so
+# that they still carry the driver's name at exit, libraries stay loaded to the end
+# (scripts/keep-libraries-loaded.c, preloaded).
+SANITIZER_ENV = SDL_AUDIODRIVER=dummy LD_PRELOAD=$(CURDIR)/$(ASAN_BUILD)/keep-libraries-loaded.so \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt:print_suppressions=0
 asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZF_BENCH=OFF \
 		-DZF_SANITIZE=address,undefined -DCMAKE_CXX_FLAGS=-fno-sanitize-recover=all
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cc -shared -fPIC -o $(ASAN_BUILD)/keep-libraries-loaded.so scripts/keep-libraries-loaded.c
 	$(SANITIZER_ENV) xvfb-run -a -s "-screen 0 1280x1024x24" \
-		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 1200
 	$(SANITIZER_ENV) xvfb-run -a -s "-screen 0 1280x1024x24" \
 		$(ASAN_BUILD)/zentrofalk --timedemo --size 160x120 --music $(ASAN_BUILD)/zu_lamo.mp3
 	$(SANITIZER_ENV) $(ASAN_BUILD)/zfproj frame projects/sample.zfp --time 5 --size 160x120 \
