@@ -10,8 +10,9 @@
 namespace zf {
 
 // Largest element count an array operator takes from a parameter; larger requests are
-// clamped so that a bad project cannot exhaust memory.
-inline constexpr int maxArrayCount = 1 << 24;
+// clamped so that a bad project can neither exhaust memory nor stall a frame (a spectrum of
+// this many samples takes tens of milliseconds; the music's takes 2048).
+inline constexpr int maxArrayCount = 1 << 20;
 
 class ArrayOperator : public Operator {
 public:
