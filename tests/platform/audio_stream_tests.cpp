@@ -83,10 +83,10 @@ TEST(AudioStreamOpen, BadFilesAreErrorsNamingTheFile)
     const Case cases[] = {
         {files.path("zu_lamo.mp3"), files.path("zu_lamo.mp3") + ": no such file"},
         {files.path("folder.mp3"), files.path("folder.mp3") + ": not a file"},
-        {files.file("empty.mp3", ""), files.path("empty.mp3") + ": cannot decode: "},
-        {files.file("text.mp3", "these are words, not music\n"), files.path("text.mp3") + ": cannot decode: "},
-        {files.file("zeros.mp3", std::string(1 << 20, '\0')), files.path("zeros.mp3") + ": cannot decode: "},
-        {files.file("tag_only.mp3", firstFrameOnly), files.path("tag_only.mp3") + ": cannot decode: "},
+        {files.file("empty.mp3", ""), files.path("empty.mp3") + ": the music file is empty"},
+        {files.file("text.mp3", "these are words, not music\n"), files.path("text.mp3") + ": not an MP3 file"},
+        {files.file("zeros.mp3", std::string(1 << 20, '\0')), files.path("zeros.mp3") + ": not an MP3 file"},
+        {files.file("tag_only.mp3", firstFrameOnly), files.path("tag_only.mp3") + ": not an MP3 file"},
     };
     for (const Case& c : cases) {
         for (AudioStream::Clock clock : {AudioStream::Clock::Virtual, AudioStream::Clock::Device}) {

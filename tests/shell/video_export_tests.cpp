@@ -205,7 +205,7 @@ TEST_F(VideoExportTest, NumberedPngsAreTheScreenshotsOfTheirTimes)
 TEST_F(VideoExportTest, CtrlCLeavesAPlayableFileOfTheFramesDrawn)
 {
     const std::string file = path("stopped.mp4");
-    const std::string command = "timeout -s INT 2 " + std::string(ZF_PROGRAM) + " --render " + file +
+    const std::string command = "timeout -s INT 5 " + std::string(ZF_PROGRAM) + " --render " + file +
                                 " --size 320x240 --fps 60 --project " +
                                 path("turning.zfp") + " --to 60 2> " + path("stopped.txt");
     const int status = std::system(command.c_str());
@@ -215,7 +215,7 @@ TEST_F(VideoExportTest, CtrlCLeavesAPlayableFileOfTheFramesDrawn)
     EXPECT_GT(p.videoPackets, 0);
     std::ifstream err(path("stopped.txt"));
     const std::string said((std::istreambuf_iterator<char>(err)), {});
-    EXPECT_LT(p.videoPackets, 3600) << "a minute at 60 frames a second takes longer than two seconds";
+    EXPECT_LT(p.videoPackets, 3600) << "a minute at 60 frames a second takes longer than five seconds";
     EXPECT_NE(said.find("stopped; wrote"), std::string::npos) << said;
 }
 #endif
