@@ -13,6 +13,7 @@
 #include "bitmap/png_file.h"
 #include "graph/type_ids.h"
 #include "graph/blob_reader.h"
+#include "playback/frame_size.h"
 #include "playback/playback.h"
 #include "project/project_loader.h"
 #include "project/text_format/blob_decoder.h"
@@ -204,6 +205,25 @@ void writePngFile(const PixelImage& image, const std::string& path)
     } catch (const PngError& e) {
         throw ToolError(e.what());
     }
+}
+
+Vector2i sizeOption(const Arguments& args, Vector2i fallback)
+{
+    if (!args.has("--size"))
+        return fallback;
+    try {
+        return parseFrameSize("--size", args.value("--size"));
+    } catch (const FrameSizeError& e) {
+        throw UsageError(e.what());
+    }
+}
+
+DemoSettings frameSettings(Vector2i size)
+{
+    DemoSettings settings;
+    settings.width = size.x;
+    settings.height = size.y;
+    return settings;
 }
 
 } // namespace zf::zfproj

@@ -101,6 +101,11 @@ bool usesGl(const doc::Document& document);
 // A hidden OpenGL context, or a ToolError saying why there is none.
 std::unique_ptr<HiddenGlContext> openGlContext();
 
+// --size WxH, or `fallback` without it; a bad size is a UsageError.
+Vector2i sizeOption(const Arguments& args, Vector2i fallback);
+// The settings a project is loaded with to draw frames of `size` off-screen.
+DemoSettings frameSettings(Vector2i size);
+
 // Writes the image as PNG; a file that cannot be written is a ToolError.
 void writePngFile(const PixelImage& image, const std::string& path);
 

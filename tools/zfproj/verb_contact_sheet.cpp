@@ -8,7 +8,6 @@
 
 #include "bitmap/font_rasterizer.h"
 #include "graph/array_fft.h"
-#include "playback/frame_size.h"
 #include "playback/playback.h"
 #include "playback/time_control.h"
 #include "platform/audio_stream.h"
@@ -119,13 +118,7 @@ int runContactSheet(const Arguments& args, Io& io)
     if (!args.has("--times"))
         throw UsageError("contact-sheet needs --times FROM:TO:COUNT");
     const TimeRange times = parseTimes(args.value("--times"));
-    Vector2i size{320, 180};
-    try {
-        if (args.has("--size"))
-            size = parseFrameSize("--size", args.value("--size"));
-    } catch (const FrameSizeError& e) {
-        throw UsageError(e.what());
-    }
+    const Vector2i size = sizeOption(args, {320, 180});
     const int columns = args.has("--columns") ? parseInteger("--columns", args.value("--columns")) : 4;
     if (columns < 1 || columns > 64)
         throw UsageError("--columns takes 1 to 64");
@@ -137,10 +130,7 @@ int runContactSheet(const Arguments& args, Io& io)
     const OpenedProject opened = openProject(args.positional[0]);
     const std::unique_ptr<AudioStream> music = openMusic(args, io);
     const std::unique_ptr<HiddenGlContext> gl = openGlContext();
-    DemoSettings settings;
-    settings.width = size.x;
-    settings.height = size.y;
-    Playback playback(opened.blob, settings);
+    Playback playback(opened.blob, frameSettings(size));
     if (music)
         playback.attachMusic(*music);
 

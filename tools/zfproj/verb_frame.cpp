@@ -3,7 +3,6 @@
 
 #include <filesystem>
 
-#include "playback/frame_size.h"
 #include "playback/playback.h"
 #include "project/demo_settings.h"
 #include "platform/audio_stream.h"
@@ -11,33 +10,18 @@
 
 namespace zf::zfproj {
 
-namespace {
-
-Vector2i parseSize(const std::string& text)
-{
-    try {
-        return parseFrameSize("--size", text);
-    } catch (const FrameSizeError& e) {
-        throw UsageError(e.what());
-    }
-}
-
-} // namespace
-
 int runFrame(const Arguments& args, Io& io)
 {
     const std::string out = args.value("-o");
     if (!hasExtension(out, ".png"))
         throw UsageError("frame writes -o OUT.png");
     const float time = args.has("--time") ? parseNumber("--time", args.value("--time")) : 0.0f;
-    const Vector2i size = args.has("--size") ? parseSize(args.value("--size")) : Vector2i{640, 480};
+    const Vector2i size = sizeOption(args, {640, 480});
 
     const OpenedProject opened = openProject(args.positional[0]);
     const std::unique_ptr<AudioStream> music = openMusic(args, io);
     const std::unique_ptr<HiddenGlContext> gl = openGlContext();
-    DemoSettings settings;
-    settings.width = size.x;
-    settings.height = size.y;
+    const DemoSettings settings = frameSettings(size);
     PixelImage frame;
     try {
         Playback playback(opened.blob, settings);
