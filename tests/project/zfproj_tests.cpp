@@ -202,7 +202,7 @@ TEST_F(ZfprojTest, StatsCountsWhatTheProjectHolds)
     const Result stats = run({"stats", path("ramp.zfp")});
     ASSERT_EQ(stats.status, 0) << stats.err;
     const std::string size = std::to_string(test::compileSource(rampSource).size());
-    EXPECT_EQ(stats.out, path("ramp.zfp") + "\n"
+    EXPECT_EQ(stats.out.substr(0, stats.out.find("classes on screen\n")), path("ramp.zfp") + "\n"
                          "  size                         " + size + " bytes\n"
                          "  operators                    11\n"
                          "  roots                        10\n"
@@ -218,6 +218,29 @@ TEST_F(ZfprojTest, StatsCountsWhatTheProjectHolds)
                          "  ArrayFFT                     1\n"
                          "  FloatOperator                8\n"
                          "  SwitchFloat                  1\n");
+}
+
+// Classes count as on screen when a clip's root reaches them through its inputs or through
+// parameter links; a class only under a root that nothing plays does not.
+TEST_F(ZfprojTest, StatsNamesTheClassesNoClipReaches)
+{
+    write("reach.zfp", test::projectSource("  shown: Clamp\n"
+                                           "    max = link level\n"
+                                           "    Noise\n"
+                                           "  level: Multiply\n"
+                                           "  unseen: Threshold\n",
+                                           "timeline\n  track\n    clip shown from 0 to 1\n"));
+    const Result stats = run({"stats", path("reach.zfp")});
+    ASSERT_EQ(stats.status, 0) << stats.err;
+    const std::size_t at = stats.out.find("  reached from clips           3 of ");
+    ASSERT_NE(at, std::string::npos) << stats.out; // Clamp, Noise, and Multiply through the link
+    const std::size_t line = stats.out.find("  never on screen");
+    ASSERT_NE(line, std::string::npos) << stats.out;
+    const std::string never = " " + stats.out.substr(line + 31, stats.out.find('\n', line) - line - 31) + " ";
+    for (const char* name : {" Threshold ", " FloatOperator ", " ArrayConstant ", " SwitchFloat "})
+        EXPECT_NE(never.find(name), std::string::npos) << name << " is not on screen: " << never;
+    for (const char* name : {" Clamp ", " Noise ", " Multiply "})
+        EXPECT_EQ(never.find(name), std::string::npos) << name << " is on screen: " << never;
 }
 
 TEST_F(ZfprojTest, DotDrawsTreeEdgesLinksAndParameterLinksApart)

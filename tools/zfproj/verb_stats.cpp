@@ -2,8 +2,11 @@
 
 #include <iomanip>
 #include <map>
+#include <set>
+#include <vector>
 
 #include "graph/type_ids.h"
+#include "project/classes_on_screen.h"
 #include "verbs.h"
 
 namespace zf::zfproj {
@@ -34,6 +37,30 @@ SectionCounts countSection(const doc::Section& section)
 void row(std::ostream& out, const std::string& name, const std::string& value)
 {
     out << "  " << std::left << std::setw(28) << name << " " << value << "\n";
+}
+
+// The node classes of this build that the clips and the loading screen reach, and those they
+// do not.
+void printClassesOnScreen(std::ostream& out, const OpenedProject& project)
+{
+    ProjectLoader loader(project.blob, DemoSettings{});
+    loader.read();
+    const std::set<int> reached = classesOnScreen(loader.project());
+    std::vector<std::string> missing;
+    int classes = 0;
+    for (int id = firstNodeTypeId; id <= lastTypeId; ++id) {
+        if (!OperatorCatalog::standard().layout(id))
+            continue;
+        ++classes;
+        if (!reached.count(id))
+            missing.push_back(findType(id)->name);
+    }
+    out << "classes on screen\n";
+    row(out, "reached from clips", std::to_string(reached.size()) + " of " + std::to_string(classes));
+    std::string names;
+    for (const std::string& name : missing)
+        names += (names.empty() ? "" : " ") + name;
+    row(out, "never on screen", names.empty() ? "none" : names);
 }
 
 } // namespace
@@ -68,6 +95,7 @@ int runStats(const Arguments& args, Io& io)
     io.out << "operators by class\n";
     for (const auto& [name, count] : counts.byClass)
         row(io.out, name, std::to_string(count));
+    printClassesOnScreen(io.out, project);
     return 0;
 }
 
