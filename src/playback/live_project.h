@@ -15,17 +15,27 @@ class LiveProject {
 public:
     explicit LiveProject(std::string path);
 
-    // The project's blob when the file changed since the last look (the first look always
-    // counts as a change) and it compiled; nothing otherwise.
+    // The project's blob when the file, or a file it includes, changed since the last look
+    // (the first look always counts as a change) and it compiled; nothing otherwise.
     std::optional<std::vector<std::uint8_t>> poll();
     // Why the last change did not compile (or could not be read); empty after a good one.
     const std::string& error() const { return error_; }
     const std::string& path() const { return path_; }
 
 private:
+    // What a file looked like: a save within the file system's time resolution still changes
+    // the size, mostly.
+    struct Stamp {
+        std::filesystem::file_time_type written;
+        std::uintmax_t size = 0;
+        bool readable = false;
+        bool operator==(const Stamp&) const = default;
+    };
+    std::vector<Stamp> stampsNow() const;
+
     std::string path_;
-    std::optional<std::filesystem::file_time_type> seenWrite_;
-    std::uintmax_t seenSize_ = 0;
+    std::vector<std::string> files_;  // the main file, then the files it included last time
+    std::optional<std::vector<Stamp>> seen_;
     std::string error_;
 };
 

@@ -50,5 +50,27 @@ TEST(LiveProject, PicksUpChangesAndKeepsTheLastGoodProjectOnErrors)
     EXPECT_NE(live.error().find("cannot be read"), std::string::npos);
 }
 
+TEST(LiveProject, AChangeToAnIncludedFileCompilesAgain)
+{
+    const fs::path dir = fs::temp_directory_path() / ("zf_live_includes_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path main = dir / "main.zfp";
+    write(dir / "part.zfp", "a: FloatOperator\n  value = 1\n");
+    write(main, test::projectSource("  include \"part.zfp\"\n"));
+    LiveProject live(main.string());
+    ASSERT_TRUE(live.poll().has_value()) << live.error();
+    EXPECT_FALSE(live.poll().has_value());
+
+    write(dir / "part.zfp", "a: FloatOperator\n  value = 2\n");
+    const auto again = live.poll();
+    ASSERT_TRUE(again.has_value()) << live.error();
+    EXPECT_EQ(*again, test::compileSource(test::projectSource("  a: FloatOperator\n    value = 2\n")));
+
+    write(dir / "part.zfp", "a: FloatOperator\n  value = oops\n");
+    EXPECT_FALSE(live.poll().has_value());
+    EXPECT_EQ(live.error().rfind((dir / "part.zfp").string() + ":2:", 0), 0u) << live.error();
+    fs::remove_all(dir);
+}
+
 } // namespace
 } // namespace zf
