@@ -86,7 +86,7 @@ bool readLoadingScreenMarker(BlobReader& in)
     if (in.position() == 0 && in.remaining() < 4)
         BlobReader::failAt(0, "only " + std::to_string(in.remaining()) +
                                   " byte(s): too short to be a project blob, which starts with its 4-byte length");
-    if (in.readInt32() == loadingScreenMagic)
+    if (in.remaining() >= 4 && in.readInt32() == loadingScreenMagic)
         return true;
     in.setPosition(0);
     return false;

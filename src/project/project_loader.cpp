@@ -113,7 +113,7 @@ void ProjectLoader::readLoadingScreen()
     if (roots.empty())
         in_->fail("the loading-screen graph has no root");
     project_->loadingRoot = roots.front();
-    rejectUnboundedRootWalk(*roots.front(), items, section.offsets[1]);
+    rejectUnboundedRootWalks({{roots.front(), section.offsets[1]}}, items);
 
     // The receivers created by the loading screen are driven by the progress fraction,
     // not by the music time.
@@ -230,6 +230,7 @@ void ProjectLoader::resolveAllLinks(Section& section)
 void ProjectLoader::readTimeline(std::vector<Track>& tracks)
 {
     Track track;
+    std::vector<WalkRoot> roots;
     auto onClip = [&](const blob::ClipRecord& r) {
         Clip clip;
         clip.root = &lookupItem(project_->items, r.root, r.at, "a clip's root");
@@ -237,8 +238,7 @@ void ProjectLoader::readTimeline(std::vector<Track>& tracks)
         clip.end = fixed24Value(r.end);
         clip.offset = fixed24Value(r.offset);
         clip.scale = fixed24Value(r.scale);
-        rejectUnboundedRootWalk(*clip.root, project_->items, r.at);
-        clip.collectReceivers();
+        roots.push_back({clip.root, r.at});
         track.push_back(std::move(clip));
     };
     blob::readTimeline(*in_, onClip, [&] {
@@ -246,6 +246,11 @@ void ProjectLoader::readTimeline(std::vector<Track>& tracks)
         track.clear();
         progress();
     });
+    // The receiver walks go once per path: bounded first.
+    rejectUnboundedRootWalks(roots, project_->items);
+    for (Track& t : tracks)
+        for (Clip& clip : t)
+            clip.collectReceivers();
 }
 
 void ProjectLoader::readSettingBindings()

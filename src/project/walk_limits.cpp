@@ -89,7 +89,7 @@ void rejectUnboundedOutputWalks(const ItemTable& items, const std::vector<std::s
     }
 }
 
-void rejectUnboundedRootWalk(Operator& root, const ItemTable& items, std::size_t offset)
+void rejectUnboundedRootWalks(const std::vector<WalkRoot>& roots, const ItemTable& items)
 {
     WalkSizes sizes([](Operator* op) {
         std::vector<Operator*> next;
@@ -99,12 +99,15 @@ void rejectUnboundedRootWalk(Operator& root, const ItemTable& items, std::size_t
         next.insert(next.end(), op->inputs.begin(), op->inputs.end());
         return next;
     });
-    if (sizes.of(&root).visits <= maxWalkVisits)
-        return;
-    const auto index = static_cast<std::size_t>(std::find(items.begin(), items.end(), &root) - items.begin());
-    BlobReader::failAt(offset, "drawing " + (index < items.size() ? describe(items, index) : std::string("the root")) +
-                                   " would walk more than " + std::to_string(maxWalkVisits) +
-                                   " paths through the operators under it; share its inputs less");
+    for (const WalkRoot& root : roots) {
+        if (sizes.of(root.op).visits <= maxWalkVisits)
+            continue;
+        const auto index = static_cast<std::size_t>(std::find(items.begin(), items.end(), root.op) - items.begin());
+        BlobReader::failAt(root.offset, "drawing " +
+                                            (index < items.size() ? describe(items, index) : std::string("the root")) +
+                                            " would walk more than " + std::to_string(maxWalkVisits) +
+                                            " paths through the operators under it; share its inputs less");
+    }
 }
 
 } // namespace zf

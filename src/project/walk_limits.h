@@ -23,8 +23,13 @@ inline constexpr int maxChainLength = 2000;
 // `offsets` maps item index -> where its node starts in the blob.
 void rejectUnboundedOutputWalks(const ItemTable& items, const std::vector<std::size_t>& offsets);
 
-// What one walk from `root` through parameters and inputs visits (the receiver walks and the
-// scene pass take subsets of these paths). Throws BlobError at `offset`.
-void rejectUnboundedRootWalk(Operator& root, const ItemTable& items, std::size_t offset);
+// What one walk from each root through parameters and inputs visits (the receiver walks and
+// the scene pass take subsets of these paths). Throws BlobError at the root's offset. The
+// roots share one count, so subgraphs under several clips are counted once.
+struct WalkRoot {
+    Operator* op;
+    std::size_t offset; // where the blob names it
+};
+void rejectUnboundedRootWalks(const std::vector<WalkRoot>& roots, const ItemTable& items);
 
 } // namespace zf
