@@ -76,8 +76,8 @@ void drawRect(const RectShape& shape, const PixelImage* under, PixelImage& out)
 
 Rect::Rect(int width, int height) : BitmapOperator(width, height)
 {
-    position_ = addParameter<Vector2IntOperator>("position", "top-left corner, pixels of the bitmap");
-    size_ = addParameter<Vector2IntOperator>("size", "width and height in pixels");
+    position_ = addParameter<Vector2IntOperator>("position", "top-left corner, 1/256 of the image");
+    size_ = addParameter<Vector2IntOperator>("size", "width and height, 1/256 of the image");
     color_ = addParameter<ColorOperator>("color", "fill colour");
 }
 

@@ -21,9 +21,9 @@ float scaled(int value, int extent)
 
 Text::Text(int width, int height) : BitmapOperator(width, height)
 {
-    position_ = addParameter<Vector2IntOperator>("position", "top-left of the text, pixels of the bitmap");
+    position_ = addParameter<Vector2IntOperator>("position", "top-left of the text, 1/256 of the image");
     color_ = addParameter<ColorOperator>("color", "text colour");
-    fontSize_ = addParameter<IntOperator>("fontSize", "em size in points (96 pixels an inch)");
+    fontSize_ = addParameter<IntOperator>("fontSize", "em size in points (96 pixels an inch) for an image 256 pixels high: it scales with the height");
     fontStyle_ = addParameter<IntOperator>("fontStyle", "1 bold, 2 italic, 4 underline, 8 strike-out, added");
     renderingHint_ = addParameter<IntOperator>("renderingHint", "0 and 1 sharp pixels, others antialiased (1 and 3 unhinted)");
     charRange_ = addParameter<Vector2IntOperator>("charRange", "the characters shown, from x to y (animate y to type the text)");

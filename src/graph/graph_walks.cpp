@@ -28,16 +28,26 @@ void collectAnimationDrivers(Operator* op, std::vector<FloatOperator*>& drivers)
         collectAnimationDrivers(op->parameter(i), drivers);
 }
 
+std::vector<Operator*> valueSources(Operator& op)
+{
+    std::vector<Operator*> sources;
+    for (std::size_t i = 0; i < op.parameterCount(); ++i)
+        if (op.parameter(i))
+            sources.push_back(op.parameter(i));
+    sources.insert(sources.end(), op.inputs.begin(), op.inputs.end());
+    if (auto* component = dynamic_cast<FloatAdapter*>(&op); component && component->owner)
+        sources.push_back(component->owner);
+    return sources;
+}
+
 void collectLocalTimes(Operator* op, std::vector<FloatOperator*>& localTimes)
 {
     if (!op)
         return;
     if (op->getTypeId() == int(TypeId::LocalTime))
         localTimes.push_back(op->asFloat());
-    for (std::size_t i = 0; i < op->parameterCount(); ++i)
-        collectLocalTimes(op->parameter(i), localTimes);
-    for (Operator* input : op->inputs)
-        collectLocalTimes(input, localTimes);
+    for (Operator* source : valueSources(*op))
+        collectLocalTimes(source, localTimes);
 }
 
 } // namespace zf

@@ -13,11 +13,15 @@ class FloatOperator;
 // adapters the adapters it holds (which carry its values to the linked components).
 std::vector<Operator*> changeReceivers(Operator& op);
 
+// The operators `op` takes its values from, in walk order: its parameters, its inputs, and for
+// one component of a set of float adapters the set itself (whose inputs hold the values).
+std::vector<Operator*> valueSources(Operator& op);
+
 // From `op` through parameters only (not inputs): for each operator whose single input is an
 // animation curve, appends that curve's time driver.
 void collectAnimationDrivers(Operator* op, std::vector<FloatOperator*>& drivers);
 
-// From `op` through parameters, then inputs: appends every LocalTime.
+// From `op` through its value sources: appends every LocalTime.
 void collectLocalTimes(Operator* op, std::vector<FloatOperator*>& localTimes);
 
 } // namespace zf

@@ -1,5 +1,5 @@
 #pragma once
-// The project built into the program: projects/sample.zfp, compiled when the program is
+// The project built into the program: projects/zentrofalk.zfp, compiled when the program is
 // built. The bytes live in the zfdata library, which the build generates with zfproj.
 
 #include <cstdint>

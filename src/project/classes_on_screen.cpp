@@ -3,6 +3,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "graph/graph_walks.h"
+
 namespace zf {
 
 std::set<int> classesOnScreen(const Project& project)
@@ -14,7 +16,7 @@ std::set<int> classesOnScreen(const Project& project)
     if (project.loadingRoot)
         pending.push_back(project.loadingRoot);
 
-    // Parameters are operators too, of float and vector classes, but not nodes of the project.
+    // Parameters (and the components of float adapters) are operators too, of float and vector classes, but not nodes of the project.
     std::unordered_set<const Operator*> nodes(project.items.begin(), project.items.end());
     for (const auto& op : project.loadingOperators)
         nodes.insert(op.get());
@@ -28,9 +30,8 @@ std::set<int> classesOnScreen(const Project& project)
             continue;
         if (nodes.count(op))
             classes.insert(op->getTypeId());
-        for (std::size_t i = 0; i < op->parameterCount(); ++i)
-            pending.push_back(op->parameter(i));
-        pending.insert(pending.end(), op->inputs.begin(), op->inputs.end());
+        for (Operator* source : valueSources(*op))
+            pending.push_back(source);
     }
     return classes;
 }

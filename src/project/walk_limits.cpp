@@ -91,14 +91,7 @@ void rejectUnboundedOutputWalks(const ItemTable& items, const std::vector<std::s
 
 void rejectUnboundedRootWalks(const std::vector<WalkRoot>& roots, const ItemTable& items)
 {
-    WalkSizes sizes([](Operator* op) {
-        std::vector<Operator*> next;
-        for (std::size_t i = 0; i < op->parameterCount(); ++i)
-            if (op->parameter(i))
-                next.push_back(op->parameter(i));
-        next.insert(next.end(), op->inputs.begin(), op->inputs.end());
-        return next;
-    });
+    WalkSizes sizes([](Operator* op) { return valueSources(*op); });
     for (const WalkRoot& root : roots) {
         if (sizes.of(root.op).visits <= maxWalkVisits)
             continue;

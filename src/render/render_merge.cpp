@@ -37,4 +37,10 @@ GLuint RenderMerge::getTexture()
     return first ? first->getTexture() : 0;
 }
 
+GLuint RenderMerge::getDepthTexture()
+{
+    RenderTarget* first = target();
+    return first ? first->getDepthTexture() : 0;
+}
+
 } // namespace zf

@@ -17,6 +17,8 @@ public:
     // The same: the merge's picture goes wherever its target puts it.
     void drawToScreen() override { execute(); }
     GLuint getTexture() override;
+    // The target's depth too, so a depth of field can read a merged scene's distances.
+    GLuint getDepthTexture() override;
 
 private:
     // The first input when there is something to draw into it, else nullptr.

@@ -194,3 +194,30 @@ TEST(GraphWalks, LocalTimeWalkFollowsInputsOncePerPath)
 
 } // namespace
 } // namespace zf
+
+namespace zf {
+namespace {
+
+// A clip's time reaches a LocalTime that feeds a vector parameter through a float adapter: the
+// walk steps from the component the parameter reads to the adapter that holds its value.
+TEST(GraphWalks, LocalTimeWalkFollowsAVectorLinkIntoItsAdapter)
+{
+    LocalTime local;
+    FloatOperator constant;
+    Float2Adapter adapter;
+    connect(local, adapter);
+    connect(constant, adapter);
+    FloatOperator component; // stands for one component of a linked vector parameter
+    connect(adapter.output(0), component);
+
+    std::vector<FloatOperator*> found;
+    collectLocalTimes(&component, found);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], &local);
+    const std::vector<Operator*> sources = valueSources(adapter.output(1));
+    ASSERT_EQ(sources.size(), 1u);
+    EXPECT_EQ(sources[0], &adapter);
+}
+
+} // namespace
+} // namespace zf

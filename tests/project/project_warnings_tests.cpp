@@ -13,10 +13,10 @@
 namespace zf {
 namespace {
 
-std::string warningsOf(const std::string& source)
+std::string warningsOf(const std::string& source, const std::string& fileName = "w.zfp")
 {
     std::string all;
-    for (const Diagnostic& d : projectWarnings(compileProject(source, "w.zfp").document))
+    for (const Diagnostic& d : projectWarnings(compileProject(source, fileName).document))
         all += std::to_string(d.pos.line) + ":" + std::to_string(d.pos.column) + ": " + d.message + "\n";
     return all;
 }
@@ -95,7 +95,7 @@ TEST(ProjectWarnings, NoneOnTheProjectsWeShip)
             continue;
         std::ifstream in(entry.path());
         const std::string source((std::istreambuf_iterator<char>(in)), {});
-        EXPECT_EQ(warningsOf(source), "") << entry.path();
+        EXPECT_EQ(warningsOf(source, entry.path().string()), "") << entry.path();
     }
 }
 

@@ -52,6 +52,7 @@ protected:
 TEST_F(RenderMergeTest, WithoutSomethingToDrawItDrawsNothingAndHasNoTexture)
 {
     EXPECT_EQ(merge_->getTexture(), 0u) << "a target alone";
+    EXPECT_EQ(merge_->getDepthTexture(), 0u);
     EXPECT_EQ(target_->getRenderTexture(), nullptr) << "the target was never drawn";
 
     CountingDraw first;
@@ -76,6 +77,8 @@ TEST_F(RenderMergeTest, DrawsEachFurtherInputIntoTheTargetEveryTimeItIsExecuted)
     const GLuint texture = merge_->getTexture();
     EXPECT_NE(texture, 0u);
     EXPECT_EQ(merge_->getTexture(), texture);
+    EXPECT_NE(merge_->getDepthTexture(), 0u);
+    EXPECT_EQ(merge_->getDepthTexture(), target_->getDepthTexture()) << "a depth of field reads the scene's depth";
     EXPECT_EQ(layer.draws, 1) << "asking for the texture draws nothing";
     EXPECT_EQ(layer.boundWhileDrawing, target_->getRenderTexture()->framebuffer.get());
     EXPECT_EQ(test::readTexture(texture, 8, 8)[63], (Rgba8{0, 255, 0, 255})) << "cleared by the target";

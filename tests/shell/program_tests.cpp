@@ -64,7 +64,7 @@ protected:
     static inline std::string music_;
 };
 
-TEST_F(ProgramTest, PlaysTheSampleProjectToTheEndOfTheMusic)
+TEST_F(ProgramTest, PlaysTheBuiltInProductionToTheEndOfTheMusic)
 {
     const RunResult r = program("--no-dialog --windowed --size 160x120 --music " + music_);
     EXPECT_EQ(r.status, 0) << r.err;
@@ -103,8 +103,9 @@ TEST_F(ProgramTest, WrongOptionsAreUsageErrors)
 
 TEST_F(ProgramTest, ScreenshotsAtTwoTimesDiffer)
 {
-    ASSERT_EQ(program("--screenshot 0.5 " + path("early.png") + " --size 160x120 --music " + music_).status, 0);
-    const RunResult late = program("--screenshot 1.9 " + path("late.png") + " --size 160x120 --music " + music_);
+    const std::string sample = " --project " + std::string(ZF_SAMPLE_PROJECT);
+    ASSERT_EQ(program("--screenshot 0.5 " + path("early.png") + " --size 160x120 --music " + music_ + sample).status, 0);
+    const RunResult late = program("--screenshot 1.9 " + path("late.png") + " --size 160x120 --music " + music_ + sample);
     ASSERT_EQ(late.status, 0) << late.err;
     const PixelImage early = readPng(path("early.png"));
     const PixelImage later = readPng(path("late.png"));
@@ -116,13 +117,13 @@ TEST_F(ProgramTest, ScreenshotsAtTwoTimesDiffer)
     EXPECT_GT(differing, early.pixelCount() / 10) << "the backdrop turns and the title types itself";
     EXPECT_EQ(early.at(80, 60).a, 255);
 
-    ASSERT_EQ(program("--screenshot 0.5 " + path("again.png") + " --size 160x120 --music " + music_).status, 0);
+    ASSERT_EQ(program("--screenshot 0.5 " + path("again.png") + " --size 160x120 --music " + music_ + sample).status, 0);
     const PixelImage again = readPng(path("again.png"));
     EXPECT_TRUE(std::equal(early.pixels(), early.pixels() + early.pixelCount(), again.pixels()))
         << "the virtual clock makes a frame the same every time";
 }
 
-// The emblem's size follows the bass of the music: just after a kick it is large, a quarter
+// The sample's emblem follows the bass of the music: just after a kick it is large, a quarter
 // of a second later small again.
 TEST_F(ProgramTest, TheEmblemSwellsOnTheKickDrum)
 {
@@ -135,8 +136,9 @@ TEST_F(ProgramTest, TheEmblemSwellsOnTheKickDrum)
             }
         return lit;
     };
-    ASSERT_EQ(program("--screenshot 1.01 " + path("kick.png") + " --size 320x240 --music " + music_).status, 0);
-    ASSERT_EQ(program("--screenshot 1.31 " + path("between.png") + " --size 320x240 --music " + music_).status, 0);
+    const std::string sample = " --project " + std::string(ZF_SAMPLE_PROJECT);
+    ASSERT_EQ(program("--screenshot 1.01 " + path("kick.png") + " --size 320x240 --music " + music_ + sample).status, 0);
+    ASSERT_EQ(program("--screenshot 1.31 " + path("between.png") + " --size 320x240 --music " + music_ + sample).status, 0);
     const int onKick = litPixels(readPng(path("kick.png")));
     const int between = litPixels(readPng(path("between.png")));
     EXPECT_GT(onKick, between * 3 / 2) << onKick << " lit pixels on the kick, " << between << " between";
@@ -164,12 +166,12 @@ TEST_F(ProgramTest, TimedRunReportsEveryFrame)
 }
 
 // zfproj frame plays a project the way the program's screenshots do, spectrum included: the
-// sample's emblem on a kick comes out the same, pixel for pixel.
+// built-in production just after a kick comes out the same, pixel for pixel.
 TEST_F(ProgramTest, ZfprojFrameDrawsWhatTheProgramsScreenshotShows)
 {
     const std::string at = " 1.05 ";
     ASSERT_EQ(program("--screenshot" + at + path("program.png") + " --size 200x150 --music " + music_).status, 0);
-    const RunResult tool = run(std::string(ZF_ZFPROJ) + " frame " + ZF_SAMPLE_PROJECT + " --time" + at +
+    const RunResult tool = run(std::string(ZF_ZFPROJ) + " frame " + ZF_BUILTIN_PROJECT + " --time" + at +
                                    "--size 200x150 --music " + music_ + " -o " + path("tool.png"),
                                dir_ / "stderr.txt");
     ASSERT_EQ(tool.status, 0) << tool.err;

@@ -1,8 +1,13 @@
-// The plain progress bar drawn while a project loads.
+// The picture drawn while a project loads: the plain progress bar, or the project's own
+// loading screen.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "bitmap/rgba8.h"
+#include "project/builtin_project.h"
 #include "project/compiler_fixture.h"
 #include "graph/demo_context.h"
 #include "project/demo_settings.h"
@@ -67,6 +72,58 @@ TEST(ProgressDisplay, TheBarGrowsFromTheLeftWhileTheProjectLoads)
             }
         }
         EXPECT_EQ(frames.back().left.r, 0) << "faded out at the end";
+    }
+}
+
+} // namespace
+} // namespace zf
+
+namespace zf {
+namespace {
+
+// The built-in production has a loading screen of its own, driven by the fraction: it draws
+// something from the first frame on, and something else by the end.
+TEST(ProgressDisplay, TheProductionsLoadingScreenChangesWithTheFraction)
+{
+    const HiddenGlContext gl;
+    {
+        const Vector2i size{128, 96};
+        RenderTexture screen(size, 1, true);
+        setScreenFramebuffer(screen.framebuffer);
+        DemoSettings settings;
+        settings.width = size.x;
+        settings.height = size.y;
+        struct Frame {
+            float p;
+            std::vector<Rgba8> pixels;
+        };
+        std::vector<Frame> frames;
+        ProjectLoader loader(builtinProjectBlob(), settings, [&](const ProjectLoader& l) {
+            drawProgressFrame(l);
+            glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, screen.framebuffer);
+            std::vector<Rgba8> pixels(static_cast<std::size_t>(size.x * size.y));
+            glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            frames.push_back({l.progressFraction(), std::move(pixels)});
+        });
+        loader.buildProject();
+        setScreenFramebuffer(0);
+
+        ASSERT_GE(frames.size(), 10u);
+        const auto lit = [](const std::vector<Rgba8>& pixels) {
+            return std::count_if(pixels.begin(), pixels.end(), [](Rgba8 p) { return p.r + p.g + p.b > 60; });
+        };
+        // The first frames come before the loading screen itself is read.
+        const auto shown = std::find_if(frames.begin(), frames.end(), [](const Frame& f) { return f.p > 0.0f; });
+        ASSERT_NE(shown, frames.end());
+        const Frame& first = *shown;
+        const Frame& last = frames.back();
+        EXPECT_LT(first.p, 0.2f);
+        EXPECT_GT(last.p, 0.9f);
+        EXPECT_GT(lit(first.pixels), 100) << "something on the screen from the start";
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < first.pixels.size(); ++i)
+            differing += !(first.pixels[i] == last.pixels[i]);
+        EXPECT_GT(differing, first.pixels.size() / 10) << "the picture follows the fraction";
     }
 }
 

@@ -1,0 +1,119 @@
+// The built-in production, played by the program to the whole soundtrack the build made: it
+// runs to its end, its sections look different, and in the drop the picture flashes on the
+// kick.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "bitmap/png_file.h"
+
+namespace zf {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProductionTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir_ = fs::temp_directory_path() / ("zentrofalk_production_tests_" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+    }
+    static void TearDownTestSuite() { fs::remove_all(dir_); }
+
+    static std::string path(const std::string& name) { return (dir_ / name).string(); }
+
+    // Runs the program on the whole track; stderr goes to a file, its text is returned.
+    static int program(const std::string& args, std::string* err = nullptr)
+    {
+        const std::string errFile = path("stderr.txt");
+        const std::string line = "SDL_AUDIODRIVER=dummy ZF_NO_MESSAGE_BOX=1 timeout 600 " + std::string(ZF_PROGRAM) +
+                                 " --music " + ZF_TRACK + " " + args + " 2> " + errFile;
+        const int raw = std::system(line.c_str());
+        if (err) {
+            std::ifstream in(errFile);
+            std::stringstream text;
+            text << in.rdbuf();
+            *err = text.str();
+        }
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+
+    static PixelImage screenshot(double t, const std::string& name)
+    {
+        std::string err;
+        const int status = program("--screenshot " + std::to_string(t) + " " + path(name) + " --size 160x120", &err);
+        EXPECT_EQ(status, 0) << err;
+        return readPng(path(name));
+    }
+
+    static double meanBrightness(const PixelImage& image)
+    {
+        double sum = 0;
+        for (std::size_t i = 0; i < image.pixelCount(); ++i)
+            sum += image.pixels()[i].r + image.pixels()[i].g + image.pixels()[i].b;
+        return sum / (3.0 * static_cast<double>(image.pixelCount()));
+    }
+
+    static inline fs::path dir_;
+};
+
+// The timed run plays every frame from the first to the end of the music (161.6 s, at five
+// frames a second here) and ends by itself, naming every section.
+TEST_F(ProductionTest, PlaysFromTheFirstFrameToTheEnd)
+{
+    const std::string report = path("report.json");
+    std::string err;
+    ASSERT_EQ(program("--timedemo --fps 5 --json --size 64x48 > " + report, &err), 0) << err;
+    std::ifstream in(report);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("{\"name\": \"all\", \"frames\": 808,"), std::string::npos)
+        << "161.6 s at 5 frames a second: " << text.str();
+    for (const char* section : {"intro", "foundry", "wire", "echo", "rise", "drop", "greets", "outro"})
+        EXPECT_NE(text.str().find("\"name\": \"" + std::string(section) + "\""), std::string::npos) << section;
+}
+
+// A frame from the middle of each section: no two alike, none blank.
+TEST_F(ProductionTest, EverySectionLooksDifferent)
+{
+    const double middles[] = {11.5, 30.7, 53.8, 69.1, 84.5, 107.5, 134.4, 153.6};
+    std::vector<PixelImage> frames;
+    for (double t : middles)
+        frames.push_back(screenshot(t, "section_" + std::to_string(frames.size()) + ".png"));
+    for (std::size_t a = 0; a < frames.size(); ++a) {
+        EXPECT_GT(meanBrightness(frames[a]), 4.0) << "section " << a << " is not blank";
+        for (std::size_t b = a + 1; b < frames.size(); ++b) {
+            std::size_t differing = 0;
+            for (std::size_t i = 0; i < frames[a].pixelCount(); ++i) {
+                const Rgba8 p = frames[a].pixels()[i], q = frames[b].pixels()[i];
+                differing += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 48;
+            }
+            EXPECT_GT(differing, frames[a].pixelCount() / 4) << "sections " << a << " and " << b;
+        }
+    }
+}
+
+// In the drop the kick lights the tunnel, its glow and a flare: a frame just after a kick is
+// brighter than one between two kicks (kicks every 0.48 s from 92.16 s).
+TEST_F(ProductionTest, InTheDropFramesJustAfterAKickAreBrighter)
+{
+    for (int beat : {4, 9, 18, 27}) {
+        const double kick = 92.16 + 0.48 * beat;
+        const double after = meanBrightness(screenshot(kick + 0.04, "after.png"));
+        const double between = meanBrightness(screenshot(kick + 0.28, "between.png"));
+        EXPECT_GT(after, between * 1.15) << "kick at " << kick << " s: " << after << " just after, " << between
+                                         << " between";
+    }
+}
+
+} // namespace
+} // namespace zf
