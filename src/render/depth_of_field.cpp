@@ -35,7 +35,7 @@ DepthOfField::DepthOfField()
 void DepthOfField::execute()
 {
     clearDirty();
-    if (inputs.size() != 2)
+    if (inputs.size() != 2 || drawnThisFrame())
         return;
     inputs[0]->execute();
     inputs[1]->execute();

@@ -25,6 +25,7 @@ void drawFrame(DemoContext& context, float t)
 {
     // A layer drawn straight onto the screen after a pass into a texture needs the screen's
     // viewport back.
+    const FrameScope frame;
     RenderContext::current().screenSize = {context.width(), context.height()};
     context.setTime(t);
     glEnable(GL_NORMALIZE);

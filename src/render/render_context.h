@@ -41,9 +41,32 @@ public:
     Vector2i screenSize{0, 0};
     // Decided when the first render texture is made, from the GL's extensions.
     MultisampleSupport multisample = MultisampleSupport::Unknown;
+    // Counts the frames drawn; `drawingFrame` while one is. Within one frame a picture drawn
+    // into a texture of its own (a merge into a texture, an effect) is the same however often
+    // it is asked for, so it is drawn once and reused (see RenderOperator::drawnThisFrame).
+    std::uint64_t frame = 0;
+    bool drawingFrame = false;
+    // Off: every execute draws again, as outside frames (a check that reuse changes nothing).
+    bool reuseWithinFrame = true;
 
 private:
     std::uint64_t serial_;
+};
+
+// While it lives, a new frame is being drawn in the current render context.
+class FrameScope {
+public:
+    FrameScope() : render_(RenderContext::current())
+    {
+        ++render_.frame;
+        render_.drawingFrame = true;
+    }
+    ~FrameScope() { render_.drawingFrame = false; }
+    FrameScope(const FrameScope&) = delete;
+    FrameScope& operator=(const FrameScope&) = delete;
+
+private:
+    RenderContext& render_;
 };
 
 } // namespace zf

@@ -7,6 +7,10 @@ namespace zf {
 
 void RenderMerge::execute()
 {
+    // Into a texture, once a frame is enough; onto the screen it draws whenever asked.
+    RenderTarget* into = target();
+    if (into && into->rendersToTexture() && drawnThisFrame())
+        return;
     for (std::size_t i = 0; i < inputs.size(); ++i)
         inputs[i]->execute();
     if (RenderTarget* first = target())

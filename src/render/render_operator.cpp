@@ -1,6 +1,7 @@
 #include "render/render_operator.h"
 
 #include "render/gl_program.h"
+#include "render/render_context.h"
 #include "render/render_texture_pool.h"
 
 namespace zf {
@@ -10,6 +11,23 @@ RenderOperator* asRenderOperator(Operator* op) { return dynamic_cast<RenderOpera
 GLuint RenderOperator::getTexture() { return output ? output->colorTexture : 0; }
 
 GLuint RenderOperator::getDepthTexture() { return output ? output->depthTexture : 0; }
+
+bool RenderOperator::drawnThisFrame()
+{
+    const RenderContext* render = RenderContext::currentOrNull();
+    return render && render->reuseWithinFrame && happenedThisFrame();
+}
+
+bool RenderOperator::happenedThisFrame()
+{
+    const RenderContext* render = RenderContext::currentOrNull();
+    if (!render || !render->drawingFrame)
+        return false;
+    if (drawnInFrame_ == render->frame)
+        return true;
+    drawnInFrame_ = render->frame;
+    return false;
+}
 
 Vector2i RenderOperator::getSize()
 {

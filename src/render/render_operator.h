@@ -33,6 +33,14 @@ public:
     virtual Vector2i getSize();
 
 protected:
+    // True when this operator already drew its texture in the frame being drawn (and marks it
+    // drawn otherwise): a merge into a texture or an effect pulled by two consumers, or once
+    // by a merge and again when a layer draws it, draws once a frame. Outside a FrameScope
+    // (precalculation, tests) it is always false.
+    bool drawnThisFrame();
+    // The same whether reuse is on or not: for what must happen once a frame (a capture).
+    bool happenedThisFrame();
+
     // Keeps one pool entry of exactly `size` (without depth) as the output, giving back one
     // of another size first. Effects hold theirs at their input's getSize().
     void holdOutputAtSize(Vector2i size);
@@ -49,6 +57,9 @@ protected:
 
     PooledTexture output; // given back when the operator goes or its size changes
     Vector2i storedSize{0, 0};
+
+private:
+    std::uint64_t drawnInFrame_ = 0;
 };
 
 // The operator as a render operator, or nullptr when it is of another family.

@@ -29,11 +29,10 @@ public:
     void bindOutput();
     // The size drawing into it has: the output resolution on the screen, else the texture's.
     Vector2i outputSize() const;
-
-private:
     // Any non-zero value renders into a texture.
     bool rendersToTexture() const;
 
+private:
     IntOperator* renderToTexture_;
     IntOperator* textureWidth_;
     IntOperator* textureHeight_;

@@ -25,7 +25,9 @@ void RenderTextureFIFO::execute()
     if (!isDirty())
         return;
     clearDirty();
-    if (inputs.size() != 1)
+    // One capture a frame: drawing the source can mark the FIFO changed again while it
+    // captures, and a second pull in the same frame must not push the same moment twice.
+    if (inputs.size() != 1 || happenedThisFrame())
         return;
     RenderOperator* source = pull<RenderOperator>(0);
     if (!source)
@@ -48,8 +50,23 @@ void RenderTextureFIFO::rebuild(Vector2i size)
     const int length = std::clamp(ringLength_->getValue(), 1, maxRingLength);
     for (int i = 0; i < length; ++i)
         ring_.push_back(renderTexturePool().acquire(size, false));
+    clearRing();
     newest_ = 0;
     ++generation_;
+}
+
+// Pool entries keep whatever their last holder drew: a new ring starts transparent black, so
+// the captures not made yet show nothing rather than another effect's old pictures.
+void RenderTextureFIFO::clearRing()
+{
+    GLfloat colour[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, colour);
+    glClearColor(0, 0, 0, 0);
+    for (const PooledTexture& entry : ring_) {
+        beginPassInto(*entry, EffectPassStyle{});
+        endPassInto(*entry, 0);
+    }
+    glClearColor(colour[0], colour[1], colour[2], colour[3]);
 }
 
 void RenderTextureFIFO::capture(RenderOperator& source)

@@ -35,6 +35,7 @@ public:
 
 private:
     void rebuild(Vector2i size);
+    void clearRing();
     void capture(RenderOperator& source);
 
     IntOperator* ringLength_;

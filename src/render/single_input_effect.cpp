@@ -5,7 +5,7 @@ namespace zf {
 void SingleInputEffect::execute()
 {
     clearDirty();
-    if (inputs.size() != 1)
+    if (inputs.size() != 1 || drawnThisFrame())
         return;
     inputs[0]->execute();
     RenderOperator* source = input<RenderOperator>(0);

@@ -34,6 +34,10 @@ void SceneMultiply::execute()
 
 void SceneMultiply::rebuildInstances(int count)
 {
+    const Steps steps{count, stepTranslation_->get(), stepRotation_->get(), stepScale_->get()};
+    if (same(steps, madeFrom_) && !instances_.empty())
+        return;
+    madeFrom_ = steps;
     instances_.clear();
     const Vector3 stepScale = stepScale_->get();
     const Matrix4 step = compose(stepTranslation_->get(), stepRotation_->get(), stepScale);
@@ -47,6 +51,13 @@ void SceneMultiply::rebuildInstances(int count)
         instance->scaleParameter().set(stepScale);
         instances_.push_back(std::move(instance));
     }
+}
+
+bool SceneMultiply::same(const Steps& a, const Steps& b)
+{
+    const auto equal = [](const Vector3& u, const Vector3& v) { return u.x == v.x && u.y == v.y && u.z == v.z; };
+    return a.count == b.count && equal(a.translation, b.translation) && equal(a.rotation, b.rotation) &&
+           equal(a.scale, b.scale);
 }
 
 void SceneMultiply::render(SceneRenderContext& context)

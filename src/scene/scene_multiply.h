@@ -30,6 +30,14 @@ private:
     // Owned transforms sharing our child. They are never executed and the child does not
     // know them: their matrices come from rebuildInstances alone.
     std::vector<std::unique_ptr<SceneTransform>> instances_;
+    // What the copies were made from: while it stays the same, a change of the child (an
+    // animated transform under it) needs no new copies, they draw the child as it is.
+    struct Steps {
+        int count = 0;
+        Vector3 translation, rotation, scale;
+    };
+    static bool same(const Steps& a, const Steps& b);
+    Steps madeFrom_;
 };
 
 } // namespace zf

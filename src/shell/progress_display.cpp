@@ -5,6 +5,7 @@
 #include "project/project_loader.h"
 #include "render/active_render_target.h"
 #include "render/gl.h"
+#include "render/render_context.h"
 #include "render/render_operator.h"
 
 namespace zf {
@@ -44,6 +45,7 @@ void drawProgressFrame(const ProjectLoader& loader)
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     glUseProgram(0);
 
+    const FrameScope frame;
     const float p = loader.progressFraction();
     const Project& project = loader.project();
     Operator* root = project.loadingRoot;

@@ -5,6 +5,7 @@
 #include "render/channel_mixer.h"
 #include "render/fx_detect_edges_sobel.h"
 #include "render/fx_resize.h"
+#include "render/render_context.h"
 #include "render/render_extract_texture_fifo.h"
 #include "render/render_texture_fifo.h"
 #include "render/render_texture_pool.h"
@@ -223,6 +224,45 @@ TEST_F(FifoTest, CapturesBlendAsTheCallerSetIt)
     capture(50);
     glDisable(GL_BLEND);
     EXPECT_EQ(test::readTexture(fifo.getTexture(), 4, 4)[0].r, 110);
+}
+
+// The pool hands out entries with whatever was drawn into them last: a new ring is cleared, so
+// captures not made yet are transparent black, not old pictures.
+TEST_F(FifoTest, ANewRingStartsTransparentBlack)
+{
+    connect(source, fifo);
+    connect(fifo, extract);
+    test::param<IntOperator>(fifo, "ringLength").setValue(4);
+    for (int i = 0; i < 4; ++i)
+        capture(90);
+    test::param<IntOperator>(fifo, "ringLength").setValue(5); // takes the same entries back
+    capture(20);
+    EXPECT_EQ(levelAt(0), 20);
+    for (int delay = 1; delay < 5; ++delay) {
+        test::param<IntOperator>(extract, "delay").setValue(delay);
+        extract.execute();
+        EXPECT_EQ(test::readTexture(extract.getTexture(), 4, 4)[5], (Rgba8{0, 0, 0, 0})) << "delay " << delay;
+    }
+}
+
+// A history of frames: within one frame a FIFO captures once, even when its source changes
+// again while it is pulled a second time.
+TEST_F(FifoTest, CapturesOnceAFrame)
+{
+    connect(source, fifo);
+    test::param<IntOperator>(fifo, "ringLength").setValue(8);
+    {
+        const FrameScope frame;
+        capture(10);
+        capture(20);
+        EXPECT_EQ(fifo.newest(), 1) << "the second capture of the frame was not made";
+    }
+    {
+        const FrameScope frame;
+        capture(30);
+    }
+    EXPECT_EQ(fifo.newest(), 2);
+    EXPECT_EQ(test::readTexture(fifo.getTexture(), 4, 4)[0].r, 30);
 }
 
 TEST_F(FifoTest, WithoutAnInputThereIsNoRing)

@@ -2,6 +2,7 @@
 // executed, and gives back the target's texture without drawing.
 
 #include "gl_fixture.h"
+#include "render/render_context.h"
 #include "render/render_merge.h"
 #include "render/render_target.h"
 
@@ -89,6 +90,32 @@ TEST_F(RenderMergeTest, DrawsEachFurtherInputIntoTheTargetEveryTimeItIsExecuted)
     EXPECT_EQ(layer.draws, 2) << "no cache: executed twice, drawn twice";
     merge_->drawToScreen();
     EXPECT_EQ(layer.draws, 3) << "drawing the merge is executing it";
+}
+
+// Inside a frame a merge into a texture draws once however often it is asked (a layer and an
+// effect pulling the same picture); the next frame draws it again.
+TEST_F(RenderMergeTest, IntoATextureItDrawsOnceAFrame)
+{
+    CountingDraw layer;
+    connect(layer, *merge_);
+    {
+        const FrameScope frame;
+        merge_->execute();
+        merge_->execute();
+        merge_->drawToScreen();
+        EXPECT_EQ(layer.draws, 1);
+    }
+    merge_->execute();
+    EXPECT_EQ(layer.draws, 2) << "outside a frame every execute draws";
+    {
+        const FrameScope frame;
+        merge_->execute();
+        EXPECT_EQ(layer.draws, 3) << "the next frame draws again";
+        RenderContext::current().reuseWithinFrame = false;
+        merge_->execute();
+        EXPECT_EQ(layer.draws, 4) << "without reuse every execute draws";
+        RenderContext::current().reuseWithinFrame = true;
+    }
 }
 
 } // namespace

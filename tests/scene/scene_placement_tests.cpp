@@ -157,6 +157,41 @@ TEST_F(PlacementTest, SceneMultiplyDrawsCopiesOneStepApartAndKeepsThemAtCountZer
     EXPECT_EQ(copies.instanceCount(), 3u) << "but keeps the copies it had";
 }
 
+// A child that changes every frame (an animated transform under the copies) makes no new
+// copies: the same ones draw it as it is. New steps or a new count make new copies.
+TEST_F(PlacementTest, SceneMultiplyMakesNewCopiesOnlyForNewStepsOrCount)
+{
+    Tree t;
+    Probe& probe = t.make<Probe>();
+    auto& copies = t.add<SceneMultiply>({&probe});
+    test::setInt(copies, "instanceCount", 2);
+    test::setVector(copies, "stepTranslation", {1, 0, 0});
+    copies.execute();
+    const SceneTransform* first = &copies.instance(0);
+
+    probe.invalidate(); // the child changed
+    copies.execute();
+    EXPECT_EQ(&copies.instance(0), first) << "the same copies";
+    std::vector<float> xs;
+    probe.look = [&](SceneRenderContext& c) {
+        if (c.pass == ScenePass::drawPass)
+            xs.push_back(test::glMatrix(GL_MODELVIEW_MATRIX).m[12]);
+    };
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    renderScene(copies);
+    EXPECT_EQ(xs, (std::vector<float>{0, 1}));
+
+    test::setVector(copies, "stepTranslation", {2, 0, 0});
+    copies.execute();
+    xs.clear();
+    renderScene(copies);
+    EXPECT_EQ(xs, (std::vector<float>{0, 2})) << "new steps, new copies";
+    test::setInt(copies, "instanceCount", 3);
+    copies.execute();
+    EXPECT_EQ(copies.instanceCount(), 3u);
+}
+
 TEST_F(PlacementTest, BillboardKeepsOnlyTheTranslation)
 {
     glMatrixMode(GL_MODELVIEW);
