@@ -116,5 +116,45 @@ TEST_F(ProductionTest, InTheDropFramesJustAfterAKickAreBrighter)
     }
 }
 
+// The setup dialog's choices reach the picture: the quality sets how much dust drifts (and
+// how many pillars and rings there are), MSLinear smooths the echo's trails or leaves them in
+// coarse steps, the aspect ratio shapes every camera and the sample count smooths the wire's
+// edges. Each choice is rendered both ways over half a second (the trails need frames before
+// them); the last frames must differ.
+TEST_F(ProductionTest, TheDialogsChoicesChangeThePicture)
+{
+    struct Choice {
+        const char* what;
+        double t;
+        std::string a, b;
+    };
+    const Choice choices[] = {
+        {"quality", 10.0, "--quality 0", "--quality 4"},
+        {"MSLinear", 70.0, "--ms-linear on", "--ms-linear off"},
+        {"aspect", 30.0, "--aspect 4:3", "--aspect 16:9"},
+        {"samples", 50.0, "--samples 0", "--samples 4"},
+    };
+    const auto lastFrame = [](const std::string& choice, double t) {
+        const fs::path dir = dir_ / "frames";
+        fs::remove_all(dir);
+        std::string err;
+        const std::string range = " --from " + std::to_string(t - 0.5) + " --to " + std::to_string(t);
+        EXPECT_EQ(program(choice + " --render " + dir.string() + "/ --fps 20 --size 160x120" + range, &err), 0) << err;
+        fs::path last;
+        for (const auto& entry : fs::directory_iterator(dir))
+            last = std::max(last, entry.path());
+        return readPng(last.string());
+    };
+    for (const Choice& c : choices) {
+        const PixelImage a = lastFrame(c.a, c.t);
+        const PixelImage b = lastFrame(c.b, c.t);
+        ASSERT_EQ(a.pixelCount(), b.pixelCount()) << c.what;
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < a.pixelCount(); ++i)
+            differing += !(a.pixels()[i] == b.pixels()[i]);
+        EXPECT_GT(differing, a.pixelCount() / 50) << c.what << ": " << c.a << " against " << c.b;
+    }
+}
+
 } // namespace
 } // namespace zf
