@@ -93,7 +93,7 @@ void buildShaderProgram(ShaderProgram& p, const ShaderSources& sources, const st
     p.failed = !p.program;
 }
 
-bool programReady(FragmentProgram& program, const std::vector<const char*>& sources, const std::string& owner)
+bool programReady(FragmentProgram& program, const std::vector<const char*>& sources, const char* owner)
 {
     if (program.needsBuild())
         buildFragmentProgram(program, sources, owner);

@@ -58,8 +58,9 @@ void buildShaderProgram(ShaderProgram& program, const ShaderSources& sources, co
 // reported once on stderr with the driver's log, naming `owner`; the program then stays 0.
 void buildFragmentProgram(FragmentProgram& program, const std::vector<const char*>& sources, const std::string& owner);
 
-// Builds the program the first time (a failure is reported once); true when it can draw.
-bool programReady(FragmentProgram& program, const std::vector<const char*>& sources, const std::string& owner);
+// Builds the program the first time (a failure is reported once); true when it can draw. The
+// owner is named as a plain string so that the check before every pass allocates nothing.
+bool programReady(FragmentProgram& program, const std::vector<const char*>& sources, const char* owner);
 
 // Binds `texture` to texture unit `unit` and enables 2-D texturing there; unit `unit` stays
 // the active one.
