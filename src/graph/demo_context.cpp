@@ -69,11 +69,18 @@ void DemoContext::setResolution(int width, int height)
 
 std::vector<const Clip*> DemoContext::activeClipsAt(float t) const
 {
+    std::vector<const Clip*> active;
+    activeClipsAt(t, active);
+    return active;
+}
+
+void DemoContext::activeClipsAt(float t, std::vector<const Clip*>& active) const
+{
     // Round half up to whole milliseconds, then back to seconds in single precision.
     const double ms = std::trunc(static_cast<double>(t) * 1000.0 + 0.5);
     const float tq = static_cast<float>(static_cast<double>(static_cast<float>(ms)) / 1000.0);
 
-    std::vector<const Clip*> active;
+    active.clear();
     for (const Track& track : tracks) {
         for (const Clip& clip : track) {
             if (tq >= clip.start && clip.end > tq) {
@@ -82,7 +89,6 @@ std::vector<const Clip*> DemoContext::activeClipsAt(float t) const
             }
         }
     }
-    return active;
 }
 
 void DemoContext::addTimeReceiver(FloatOperator* op) { timeReceivers.push_back(op); }

@@ -72,6 +72,10 @@ public:
 
     // The first active clip of each track at time t (rounded to whole milliseconds), in track order.
     std::vector<const Clip*> activeClipsAt(float t) const;
+    // The same into `active` (cleared first), whose storage a frame loop keeps from frame to
+    // frame: drawing a frame allocates nothing.
+    void activeClipsAt(float t, std::vector<const Clip*>& active) const;
+    std::vector<const Clip*> clipsBeingDrawn; // drawFrame's `active`
 
     void addTimeReceiver(FloatOperator* op);
     // Removes the first occurrence only.

@@ -189,7 +189,12 @@ struct AudioStream::State {
     {
         if (to <= from)
             return;
-        std::vector<SyncCallback> due;
+        // The list borrows its storage from the last call on this thread, so nothing is
+        // allocated while the music plays (a callback that jumps the stream would find the
+        // spare taken and make its own).
+        thread_local std::vector<SyncCallback> spare;
+        std::vector<SyncCallback> due = std::move(spare);
+        due.clear();
         {
             std::lock_guard lock(syncMutex);
             const auto first = syncs.upper_bound(from);
@@ -200,6 +205,8 @@ struct AudioStream::State {
         }
         for (SyncCallback& callback : due)
             callback(stream);
+        due.clear();
+        spare = std::move(due);
     }
 
     // The audio thread asks for the next `count` bytes of output.

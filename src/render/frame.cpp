@@ -31,7 +31,8 @@ void drawFrame(DemoContext& context, float t)
     glEnable(GL_NORMALIZE);
     glCullFace(GL_BACK);
     glEnable(GL_CULL_FACE);
-    for (const Clip* clip : context.activeClipsAt(t)) {
+    context.activeClipsAt(t, context.clipsBeingDrawn);
+    for (const Clip* clip : context.clipsBeingDrawn) {
         glPushAttrib(GL_LIGHTING_BIT);
         clip->update(t);
         // Roots of other families only receive their clip's time.

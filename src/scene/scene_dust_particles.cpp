@@ -47,6 +47,12 @@ std::vector<DustParticle> scatterDust(const DustLayout& layout)
     return particles;
 }
 
+bool sameLayout(const DustLayout& a, const DustLayout& b)
+{
+    return a.count == b.count && a.seed == b.seed && a.gridSize == b.gridSize && a.sizeRange.x == b.sizeRange.x &&
+           a.sizeRange.y == b.sizeRange.y && a.rows == b.rows;
+}
+
 float waveThicknessUniform(float thickness) { return thickness > 0 ? thickness : 1e-6f; }
 
 SceneDustParticles::SceneDustParticles()
@@ -83,8 +89,12 @@ void SceneDustParticles::buildProgram()
     if (program_.needsBuild())
         buildShaderProgram(program_, {{dustVertexProgram}, {}, {{vertexAddLocation, "vertexAdd"}, {rowLocation, "row"}}},
                            "SceneDustParticles");
-    particles_ = scatterDust({particleCount_->getValue(), seed_->getValue(), gridSize_->getValue(), sizeRange_->get(),
-                              textureCells_->get().x});
+    const DustLayout layout{particleCount_->getValue(), seed_->getValue(), gridSize_->getValue(), sizeRange_->get(),
+                            textureCells_->get().x};
+    if (sameLayout(layout, scatteredFrom_))
+        return;
+    scatteredFrom_ = layout;
+    particles_ = scatterDust(layout);
 }
 
 void SceneDustParticles::setUniforms()

@@ -29,6 +29,8 @@ struct DustLayout {
     int rows;        // sprite sheet rows
 };
 
+bool sameLayout(const DustLayout& a, const DustLayout& b);
+
 // The particles of a layout: the same layout always gives the same particles.
 std::vector<DustParticle> scatterDust(const DustLayout& layout);
 
@@ -64,6 +66,8 @@ private:
     FloatOperator* waveIntensity_;
     ShaderProgram program_;
     std::vector<DustParticle> particles_;
+    // What particles_ was scattered from: the drift and the wave animate without a new scatter.
+    DustLayout scatteredFrom_{-1, 0, 0, {0, 0}, 0};
 };
 
 // The most particles a node builds; a larger count from a project is clamped.

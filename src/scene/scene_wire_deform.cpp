@@ -38,8 +38,15 @@ int wireResolution(int requested) { return std::clamp(requested, 2, 8192); }
 
 std::vector<float> wireDataRows(SplineOperator& path, SplineOperator* profile, const WireSampling& sampling)
 {
+    std::vector<float> data;
+    wireDataRows(path, profile, sampling, data);
+    return data;
+}
+
+void wireDataRows(SplineOperator& path, SplineOperator* profile, const WireSampling& sampling, std::vector<float>& data)
+{
     const int rows = wireResolution(sampling.resolution);
-    std::vector<float> data(static_cast<std::size_t>(rows) * 12, 0.0f);
+    data.assign(static_cast<std::size_t>(rows) * 12, 0.0f);
     Vector3 lastTangent{0, 1, 0}; // for a path that stands still from its very start
     bool haveTangent = false;
     for (int i = 0; i < rows; ++i) {
@@ -63,7 +70,6 @@ std::vector<float> wireDataRows(SplineOperator& path, SplineOperator* profile, c
         std::copy_n(&tangent.x, 3, row + 3);
         std::copy_n(&q.x, 3, row + 6);
     }
-    return data;
 }
 
 SceneWireDeform::SceneWireDeform()
@@ -138,19 +144,26 @@ void SceneWireDeform::updateDataTexture()
     path->execute();
     if (profile)
         profile->execute();
-    const std::vector<float> rows =
-        wireDataRows(*path, profile, {settings_.resolution, settings_.range, tangentDelta_->getValue()});
+    wireDataRows(*path, profile, {settings_.resolution, settings_.range, tangentDelta_->getValue()}, rows_);
 
-    dataTexture_ = GlTexture::create();
+    // The same number of rows: the texture is kept and only its contents change.
+    const bool reuse = dataTexture_ && dataRows_ == settings_.resolution;
+    if (!reuse)
+        dataTexture_ = GlTexture::create();
+    dataRows_ = settings_.resolution;
     GLint savedUnit = GL_TEXTURE0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &savedUnit);
     glActiveTexture(GL_TEXTURE0 + dataTextureUnit);
     glBindTexture(GL_TEXTURE_2D, dataTexture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB32F, 4, settings_.resolution, 0, GL_RGB, GL_FLOAT, rows.data());
+    if (reuse) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 4, settings_.resolution, GL_RGB, GL_FLOAT, rows_.data());
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB32F, 4, settings_.resolution, 0, GL_RGB, GL_FLOAT, rows_.data());
+    }
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(static_cast<GLenum>(savedUnit));
 }

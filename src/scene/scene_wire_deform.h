@@ -32,6 +32,8 @@ struct WireSampling {
 // profile point (zero without a profile), zero. Row i samples i / (resolution - 1) of the
 // range. Where the path stands still over tangentDelta the row keeps the tangent before it.
 std::vector<float> wireDataRows(SplineOperator& path, SplineOperator* profile, const WireSampling& sampling);
+// The same into `data`, whose storage is kept when the size stays (a path animated every frame).
+void wireDataRows(SplineOperator& path, SplineOperator* profile, const WireSampling& sampling, std::vector<float>& data);
 
 // Rows the texture gets: at least 2 (the sampling divides by rows - 1), at most 8192.
 int wireResolution(int requested);
@@ -81,6 +83,8 @@ private:
     ShaderProgram program_;
     bool programGloss_ = false;
     GlTexture dataTexture_;
+    int dataRows_ = 0;        // rows of dataTexture_
+    std::vector<float> rows_; // its contents, kept for the next update
 };
 
 } // namespace zf

@@ -134,6 +134,28 @@ TEST(DustScatter, FollowsTheSeededSequenceAndRepeatsItself)
     EXPECT_TRUE(scatterDust({-5, 3, 4, {1, 1}, 1}).empty());
 }
 
+// The drift and the shock wave animate every frame without scattering the particles again;
+// a new count or seed scatters them anew.
+TEST_F(ProgramNodesTest, DustScattersAgainOnlyForANewLayout)
+{
+    Tree t;
+    test::PictureSource sheet(test::filled(4, 4, {255, 255, 255, 255}));
+    auto& dust = t.add<SceneDustParticles>({&sheet});
+    test::setInt(dust, "particleCount", 5);
+    test::setFloat(dust, "gridSize", 4);
+    dust.execute();
+    const DustParticle* storage = dust.particles().data();
+    test::setFloat(dust, "waveCenterDist", 3);
+    dust.execute();
+    EXPECT_EQ(dust.particles().data(), storage) << "the same particles";
+    test::setInt(dust, "particleCount", 7);
+    dust.execute();
+    EXPECT_EQ(dust.particles().size(), 7u);
+    const std::vector<DustParticle> expected = scatterDust({7, 0, 4, {0, 0}, 0});
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(dust.particles()[i].position.x, expected[i].position.x) << i;
+}
+
 TEST_F(ProgramNodesTest, DustSendsTheWholeGridSizeAndNeverAZeroThickness)
 {
     Tree t;
