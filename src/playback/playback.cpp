@@ -66,6 +66,14 @@ void Playback::takeMusicNow(AudioStream& music)
 
 void Playback::drawFrame(float t) { zf::drawFrame(*project_->context, t); }
 
+void Playback::warmUp()
+{
+    for (const Track& track : project_->context->tracks)
+        for (const Clip& clip : track)
+            zf::drawFrame(*project_->context, clip.start);
+    glFinish();
+}
+
 namespace {
 
 void checkFrameTime(double seconds, double musicEnd)

@@ -51,6 +51,10 @@ public:
     void takeMusicNow(AudioStream& music);
     // Time t to the project, then every active clip drawn onto the screen framebuffer.
     void drawFrame(float t);
+    // Draws the first frame of every clip once, before the music starts: the GL driver
+    // compiles what each section's pictures need while the demo loads, not at the section's
+    // first frame on the beat. The frames are drawn into whatever is bound and thrown away.
+    void warmUp();
     // The frame at music position `seconds` as the program would show it, drawn off-screen at
     // `size`: a music stream on the virtual clock is moved there (its callbacks running on
     // the way), its newest samples applied, and the frame time taken from its position. A

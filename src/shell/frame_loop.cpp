@@ -32,6 +32,7 @@ void waitForPlayback(DemoWindow& window, AudioStream& music)
 void runFrameLoop(DemoWindow& window, Playback& playback, AudioStream& music)
 {
     setInitialFrameState();
+    playback.warmUp();
     music.play();
     waitForPlayback(window, music);
     while (music.isActive()) {

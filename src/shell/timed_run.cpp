@@ -32,6 +32,7 @@ std::vector<FrameSample> drawEveryFrame(Playback& playback, AudioStream& music, 
     setScreenFramebuffer(screen.name());
     glViewport(0, 0, size.x, size.y);
     setInitialFrameState();
+    playback.warmUp();
     music.play();
     const double musicEnd = music.bytesToSeconds(music.length());
     std::vector<FrameSample> frames;

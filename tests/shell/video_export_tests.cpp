@@ -201,13 +201,14 @@ TEST_F(VideoExportTest, NumberedPngsAreTheScreenshotsOfTheirTimes)
 #ifdef ZF_PROGRAM
 // Ctrl-C (SIGINT) while rendering: the program stops after the frame in hand and the file it
 // leaves opens and holds the frames drawn so far. (The program's own music, beside it, is
-// long enough for a minute of video.)
+// long enough for two and a half minutes of video: at 240 frames a second that is 36 000
+// frames, far more than five seconds can draw of even this small project.)
 TEST_F(VideoExportTest, CtrlCLeavesAPlayableFileOfTheFramesDrawn)
 {
     const std::string file = path("stopped.mp4");
     const std::string command = "timeout -s INT 5 " + std::string(ZF_PROGRAM) + " --render " + file +
-                                " --size 320x240 --fps 60 --project " +
-                                path("turning.zfp") + " --to 60 2> " + path("stopped.txt");
+                                " --size 320x240 --fps 240 --project " +
+                                path("turning.zfp") + " --to 150 2> " + path("stopped.txt");
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << status;
     const Probe p = probe(file);
@@ -215,7 +216,7 @@ TEST_F(VideoExportTest, CtrlCLeavesAPlayableFileOfTheFramesDrawn)
     EXPECT_GT(p.videoPackets, 0);
     std::ifstream err(path("stopped.txt"));
     const std::string said((std::istreambuf_iterator<char>(err)), {});
-    EXPECT_LT(p.videoPackets, 3600) << "a minute at 60 frames a second takes longer than five seconds";
+    EXPECT_LT(p.videoPackets, 36000) << "150 s at 240 frames a second takes longer than five seconds";
     EXPECT_NE(said.find("stopped; wrote"), std::string::npos) << said;
 }
 #endif
