@@ -59,7 +59,7 @@ asan: deps
 		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 1200
 	$(SANITIZER_ENV) xvfb-run -a -s "-screen 0 1280x1024x24" \
 		$(ASAN_BUILD)/zentrofalk --timedemo --size 160x120 --music $(ASAN_BUILD)/zu_lamo.mp3
-	$(SANITIZER_ENV) $(ASAN_BUILD)/zfproj frame projects/sample.zfp --time 5 --size 160x120 \
+	$(SANITIZER_ENV) $(ASAN_BUILD)/zfproj frame projects/zentrofalk.zfp --time 100 --size 160x120 \
 		--music $(ASAN_BUILD)/zu_lamo.mp3 -o $(ASAN_BUILD)/asan-frame.png
 
 # Everything that runs on more than one thread, under ThreadSanitizer: the music hand-over
