@@ -11,10 +11,12 @@ namespace zf {
 
 struct Vector2 {
     float x = 0, y = 0;
+    friend bool operator==(const Vector2&, const Vector2&) = default;
 };
 
 struct Vector3 {
     float x = 0, y = 0, z = 0;
+    friend bool operator==(const Vector3&, const Vector3&) = default;
 };
 
 struct Vector4 {

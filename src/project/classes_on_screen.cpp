@@ -16,7 +16,8 @@ std::set<int> classesOnScreen(const Project& project)
     if (project.loadingRoot)
         pending.push_back(project.loadingRoot);
 
-    // Parameters (and the components of float adapters) are operators too, of float and vector classes, but not nodes of the project.
+    // Parameters (and the components of float adapters) are operators too, of float and
+    // vector classes, but not nodes of the project.
     std::unordered_set<const Operator*> nodes(project.items.begin(), project.items.end());
     for (const auto& op : project.loadingOperators)
         nodes.insert(op.get());

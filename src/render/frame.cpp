@@ -23,9 +23,9 @@ void setInitialFrameState()
 
 void drawFrame(DemoContext& context, float t)
 {
+    const FrameScope frame;
     // A layer drawn straight onto the screen after a pass into a texture needs the screen's
     // viewport back.
-    const FrameScope frame;
     RenderContext::current().screenSize = {context.width(), context.height()};
     context.setTime(t);
     glEnable(GL_NORMALIZE);

@@ -13,8 +13,8 @@ void RenderMerge::execute()
         return;
     for (std::size_t i = 0; i < inputs.size(); ++i)
         inputs[i]->execute();
-    if (RenderTarget* first = target())
-        drawIntoTarget(*first);
+    if (into)
+        drawIntoTarget(*into);
 }
 
 RenderTarget* RenderMerge::target() const { return inputs.size() >= 2 ? input<RenderTarget>(0) : nullptr; }

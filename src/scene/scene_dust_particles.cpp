@@ -47,12 +47,6 @@ std::vector<DustParticle> scatterDust(const DustLayout& layout)
     return particles;
 }
 
-bool sameLayout(const DustLayout& a, const DustLayout& b)
-{
-    return a.count == b.count && a.seed == b.seed && a.gridSize == b.gridSize && a.sizeRange.x == b.sizeRange.x &&
-           a.sizeRange.y == b.sizeRange.y && a.rows == b.rows;
-}
-
 float waveThicknessUniform(float thickness) { return thickness > 0 ? thickness : 1e-6f; }
 
 SceneDustParticles::SceneDustParticles()
@@ -91,7 +85,7 @@ void SceneDustParticles::buildProgram()
                            "SceneDustParticles");
     const DustLayout layout{particleCount_->getValue(), seed_->getValue(), gridSize_->getValue(), sizeRange_->get(),
                             textureCells_->get().x};
-    if (sameLayout(layout, scatteredFrom_))
+    if (layout == scatteredFrom_)
         return;
     scatteredFrom_ = layout;
     particles_ = scatterDust(layout);

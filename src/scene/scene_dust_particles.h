@@ -27,9 +27,8 @@ struct DustLayout {
     float gridSize;  // spread of the positions
     Vector2 sizeRange;
     int rows;        // sprite sheet rows
+    bool operator==(const DustLayout&) const = default;
 };
-
-bool sameLayout(const DustLayout& a, const DustLayout& b);
 
 // The particles of a layout: the same layout always gives the same particles.
 std::vector<DustParticle> scatterDust(const DustLayout& layout);

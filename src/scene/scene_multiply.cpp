@@ -35,7 +35,7 @@ void SceneMultiply::execute()
 void SceneMultiply::rebuildInstances(int count)
 {
     const Steps steps{count, stepTranslation_->get(), stepRotation_->get(), stepScale_->get()};
-    if (same(steps, madeFrom_) && !instances_.empty())
+    if (steps == madeFrom_ && !instances_.empty())
         return;
     madeFrom_ = steps;
     instances_.clear();
@@ -51,13 +51,6 @@ void SceneMultiply::rebuildInstances(int count)
         instance->scaleParameter().set(stepScale);
         instances_.push_back(std::move(instance));
     }
-}
-
-bool SceneMultiply::same(const Steps& a, const Steps& b)
-{
-    const auto equal = [](const Vector3& u, const Vector3& v) { return u.x == v.x && u.y == v.y && u.z == v.z; };
-    return a.count == b.count && equal(a.translation, b.translation) && equal(a.rotation, b.rotation) &&
-           equal(a.scale, b.scale);
 }
 
 void SceneMultiply::render(SceneRenderContext& context)

@@ -35,8 +35,8 @@ private:
     struct Steps {
         int count = 0;
         Vector3 translation, rotation, scale;
+        bool operator==(const Steps&) const = default;
     };
-    static bool same(const Steps& a, const Steps& b);
     Steps madeFrom_;
 };
 

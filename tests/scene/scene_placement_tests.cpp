@@ -129,14 +129,9 @@ TEST(SceneTransformMatrix, RotatesAndScalesAboutThePivot)
     EXPECT_NEAR(q.x, 8, 1e-6) << "scaled about the pivot to 3, then moved by 5";
 }
 
-TEST_F(PlacementTest, SceneMultiplyDrawsCopiesOneStepApartAndKeepsThemAtCountZero)
+// Draws the copies from an identity modelview; the x of each copy of the probe, in order.
+std::vector<float> copyPositionsX(SceneMultiply& copies, Probe& probe)
 {
-    Tree t;
-    Probe& probe = t.make<Probe>();
-    auto& copies = t.add<SceneMultiply>({&probe});
-    test::setInt(copies, "instanceCount", 3);
-    test::setVector(copies, "stepTranslation", {1, 0, 0});
-    test::setVector(copies, "stepScale", {2, 2, 2});
     std::vector<float> xs;
     probe.look = [&](SceneRenderContext& c) {
         if (c.pass == ScenePass::drawPass)
@@ -145,8 +140,20 @@ TEST_F(PlacementTest, SceneMultiplyDrawsCopiesOneStepApartAndKeepsThemAtCountZer
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     renderScene(copies);
+    probe.look = nullptr;
+    return xs;
+}
+
+TEST_F(PlacementTest, SceneMultiplyDrawsCopiesOneStepApartAndKeepsThemAtCountZero)
+{
+    Tree t;
+    Probe& probe = t.make<Probe>();
+    auto& copies = t.add<SceneMultiply>({&probe});
+    test::setInt(copies, "instanceCount", 3);
+    test::setVector(copies, "stepTranslation", {1, 0, 0});
+    test::setVector(copies, "stepScale", {2, 2, 2});
     // Copy k sits under step^k with step = T(1, 0, 0) S(2): x = 0, 1, 1 + 2.
-    EXPECT_EQ(xs, (std::vector<float>{0, 1, 3}));
+    EXPECT_EQ(copyPositionsX(copies, probe), (std::vector<float>{0, 1, 3}));
     for (std::size_t i = 0; i < probe.seen.size(); ++i)
         EXPECT_EQ(probe.seen[i].accumulatedScale.x, 2.0f) << "each copy scales by the step once, not k times";
 
@@ -172,21 +179,11 @@ TEST_F(PlacementTest, SceneMultiplyMakesNewCopiesOnlyForNewStepsOrCount)
     probe.invalidate(); // the child changed
     copies.execute();
     EXPECT_EQ(&copies.instance(0), first) << "the same copies";
-    std::vector<float> xs;
-    probe.look = [&](SceneRenderContext& c) {
-        if (c.pass == ScenePass::drawPass)
-            xs.push_back(test::glMatrix(GL_MODELVIEW_MATRIX).m[12]);
-    };
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    renderScene(copies);
-    EXPECT_EQ(xs, (std::vector<float>{0, 1}));
+    EXPECT_EQ(copyPositionsX(copies, probe), (std::vector<float>{0, 1}));
 
     test::setVector(copies, "stepTranslation", {2, 0, 0});
     copies.execute();
-    xs.clear();
-    renderScene(copies);
-    EXPECT_EQ(xs, (std::vector<float>{0, 2})) << "new steps, new copies";
+    EXPECT_EQ(copyPositionsX(copies, probe), (std::vector<float>{0, 2})) << "new steps, new copies";
     test::setInt(copies, "instanceCount", 3);
     copies.execute();
     EXPECT_EQ(copies.instanceCount(), 3u);
