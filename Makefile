@@ -64,18 +64,22 @@ asan: deps
 
 # Everything that runs on more than one thread, under ThreadSanitizer: the music hand-over
 # with the audio side on its own thread, the audio stream with SDL's output thread (dummy
-# driver), the video export's drawing and encoding threads, and the bitmap passes' row bands.
+# driver), the video export's drawing and encoding threads, the bitmap passes' row blocks and
+# precalculation's jobs. This build runs the scheduler on plain threads (ZF_TBB is off), since
+# the sanitizer cannot see the hand-overs inside Debian's oneTBB.
 # Races inside the GL driver's own threads are left out (scripts/tsan-suppressions.txt).
 TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:suppressions=$(CURDIR)/scripts/tsan-suppressions.txt
 tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZF_SANITIZE=thread -DZF_BENCH=OFF
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target music_handover_tests audio_thread_tests frame_queue_tests \
-		video_thread_tests bitmap_tests
+		video_thread_tests bitmap_tests graph_tests precalculation_thread_tests
 	$(TSAN_ENV) $(TSAN_BUILD)/tests/music_handover_tests
 	$(TSAN_ENV) $(TSAN_BUILD)/tests/frame_queue_tests
 	SDL_AUDIODRIVER=dummy $(TSAN_ENV) xvfb-run -a -s "-screen 0 1280x1024x24" $(TSAN_BUILD)/tests/video_thread_tests
 	SDL_AUDIODRIVER=dummy $(TSAN_ENV) $(TSAN_BUILD)/tests/audio_thread_tests
 	$(TSAN_ENV) $(TSAN_BUILD)/tests/bitmap_tests
+	$(TSAN_ENV) $(TSAN_BUILD)/tests/graph_tests --gtest_filter='TaskScheduler*'
+	$(TSAN_ENV) xvfb-run -a -s "-screen 0 1280x1024x24" $(TSAN_BUILD)/tests/precalculation_thread_tests
 
 # Runs each fuzz target in turn for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=3600): the loader
 # (bytes as a blob), the compiler (text as a source) and the evaluation of small projects. Each

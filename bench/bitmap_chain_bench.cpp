@@ -32,7 +32,7 @@ std::unique_ptr<Project> loadChain()
 // reaches every operator above them, and the roots are pulled.
 void BM_TextureChain(benchmark::State& state)
 {
-    setBitmapThreads(static_cast<int>(state.range(0)));
+    setWorkerThreads(static_cast<int>(state.range(0)));
     const std::unique_ptr<Project> project = loadChain();
     std::vector<Operator*> generators;
     for (const auto& op : project->operators)

@@ -44,7 +44,7 @@ PixelImage cloudImage()
 }
 
 // The fast benchmarks take the thread count as their argument.
-void threads(benchmark::State& state) { setBitmapThreads(static_cast<int>(state.range(0))); }
+void threads(benchmark::State& state) { setWorkerThreads(static_cast<int>(state.range(0))); }
 
 PerlinNoiseSettings typicalNoise()
 {

@@ -46,12 +46,12 @@ void BM_MergeFast(benchmark::State& state)
 {
     Inputs in;
     const zf::MergeModes m = modesFrom(state);
-    zf::setBitmapThreads(static_cast<int>(state.range(2)));
+    zf::setWorkerThreads(static_cast<int>(state.range(2)));
     for (auto _ : state) {
         zf::combineOverlay(in.dest, in.base, in.overlay, m, {0, 0});
         benchmark::DoNotOptimize(in.dest.pixels());
     }
-    zf::setBitmapThreads(0);
+    zf::setWorkerThreads(0);
 }
 
 // Over with Coverage and Multiply (the usual compositing), a dividing blend through BlendAll,

@@ -43,14 +43,14 @@ const PixelImage& underPicture()
 template <class Draw>
 void run(benchmark::State& state, Draw draw)
 {
-    setBitmapThreads(static_cast<int>(state.range(0)));
+    setWorkerThreads(static_cast<int>(state.range(0)));
     PixelImage out(512, 512);
     const PixelImage* under = state.range(1) ? &underPicture() : nullptr;
     for (auto _ : state) {
         draw(under, out);
         benchmark::DoNotOptimize(out.pixels());
     }
-    setBitmapThreads(0);
+    setWorkerThreads(0);
 }
 
 const Rgba8 curve{128, 96, 160, 128};

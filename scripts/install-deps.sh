@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
-    libfreetype-dev libfontconfig-dev fonts-liberation2 libpng-dev
+    libtbb-dev libfreetype-dev libfontconfig-dev fonts-liberation2 libpng-dev
     libsdl2-dev libepoxy-dev libgl-dev libgl1-mesa-dri libglu1-mesa-dev xvfb xauth
     libmpg123-dev libmp3lame-dev libimgui-dev
     libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev

@@ -20,6 +20,7 @@ public:
     // The count comes from `size`, not from an input.
     void fitSize() override {}
     void execute() override;
+    bool keepsState() const override { return true; }
 
     IntOperator& sizeParam() { return *size_; }
     IntOperator& modeParam() { return *mode_; }

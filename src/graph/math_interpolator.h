@@ -23,6 +23,7 @@ public:
     // Fewer than two inputs, a time input that is not a float operator, or a trigger input
     // that does not hold a full record resets the state to its start, with value 0.
     void execute() override;
+    bool keepsState() const override { return true; }
 
 private:
     static constexpr int followMode = -1;

@@ -76,6 +76,11 @@ public:
     virtual FloatOperator* asFloat() { return nullptr; }
     virtual ArrayOperator* asArray() { return nullptr; }
 
+    // True for classes whose result depends on how often and in which order they were
+    // executed (a follower, a history): precalculation computes what reads them in the one
+    // order the main thread would.
+    virtual bool keepsState() const { return false; }
+
     int getChangeCounter() const { return changeCounter_; }
 
     // The context of the project this operator belongs to: its time, resolution, timeline.

@@ -1,6 +1,7 @@
 #include "project/project_loader.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "graph/array_operator.h"
@@ -8,6 +9,7 @@
 #include "graph/graph_walks.h"
 #include "graph/blob_reader.h"
 #include "project/factory.h"
+#include "project/precalculation_jobs.h"
 #include "project/walk_limits.h"
 
 namespace zf {
@@ -285,9 +287,14 @@ void ProjectLoader::precalculateRoots()
 {
     project_->context->setTime(0.0f);
     precalculating_ = true;
+    std::optional<PrecalculationJobs> jobs;
+    if (parallelPrecalculation_)
+        jobs.emplace(project_->roots);
     for (std::size_t i = 0; i < project_->roots.size(); ++i) {
         currentRoot_ = i;
         progress();
+        if (jobs)
+            jobs->waitForRoot(i);
         project_->roots[i]->execute();
     }
 }

@@ -76,6 +76,11 @@ public:
     void read();
     void precalculate();
 
+    // Precalculation computes the bitmaps, meshes and splines on the task scheduler while
+    // the main thread executes the roots (on by default); off, the roots alone pull
+    // everything on the main thread. Both give the same graph.
+    void setParallelPrecalculation(bool on) { parallelPrecalculation_ = on; }
+
     // How far loading has come, from 0 to 1.
     float progressFraction() const;
 
@@ -106,6 +111,7 @@ private:
     bool loading_ = false;
     bool done_ = false;
     bool precalculating_ = false;
+    bool parallelPrecalculation_ = true;
     std::size_t currentRoot_ = 0;
 };
 

@@ -113,10 +113,10 @@ TEST(MergeFast, OneThreadAndSeveralGiveTheSameBytes)
     const PixelImage base = oracle::randomMergeImage(700, 400, 1);
     const PixelImage overlay = oracle::randomMergeImage(600, 500, 2);
     for (int threads : {1, 0}) {
-        setBitmapThreads(threads);
+        setWorkerThreads(threads);
         EXPECT_EQ(compareCombine(base, overlay, modesOf(0, 2, true), {-13, 9}), "") << threads << " threads";
     }
-    setBitmapThreads(0);
+    setWorkerThreads(0);
 }
 
 // The operator end to end: three inputs of different sizes, later overlays combining in place.
