@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "graph/execution_profile.h"
 #include "graph/type_ids.h"
 
 namespace zf {
@@ -47,6 +48,9 @@ struct BlobField {
     const char* name; // for parameters, the parameter's name
     const char* note = ""; // for the other fields: what it means, for the class reference
 };
+
+class Operator;
+inline void executeOperator(Operator& op);
 
 class Operator {
 public:
@@ -113,7 +117,7 @@ public:
     {
         T* in = input<T>(i);
         if (in && in->isDirty())
-            in->execute();
+            executeOperator(*in);
         return in;
     }
     // For classes that take exactly one input: that input as a T, pulled; nullptr when there
@@ -161,6 +165,14 @@ private:
     bool dirty_ = true;
     int changeCounter_ = 1;
 };
+
+// op.execute(), reported to the installed profiler: the way to execute an input or a
+// source outside pull().
+inline void executeOperator(Operator& op)
+{
+    const ProfileScope scope(op);
+    op.execute();
+}
 
 // Makes `producer` the last input of `consumer` and `consumer` an output of `producer`.
 void connect(Operator& producer, Operator& consumer);

@@ -37,15 +37,22 @@ FrameSummary summarise(const std::string& name, const std::vector<FrameSample>& 
     return s;
 }
 
+int sectionAt(const TempoMap& tempo, double musicTime)
+{
+    int section = -1;
+    for (std::size_t i = 0; i < tempo.sections.size(); ++i)
+        if (musicTime >= tempo.barStart(tempo.sections[i].startBar))
+            section = static_cast<int>(i);
+    return section;
+}
+
 std::vector<FrameSummary> summariseBySection(const std::vector<FrameSample>& frames, const TempoMap& tempo)
 {
     std::vector<FrameSummary> summaries = {summarise("all", frames)};
     for (std::size_t i = 0; i < tempo.sections.size(); ++i) {
-        const double start = tempo.barStart(tempo.sections[i].startBar);
-        const double end = i + 1 < tempo.sections.size() ? tempo.barStart(tempo.sections[i + 1].startBar) : 1e30;
         std::vector<FrameSample> in;
         for (const FrameSample& f : frames)
-            if (f.musicTime >= start && f.musicTime < end)
+            if (sectionAt(tempo, f.musicTime) == static_cast<int>(i))
                 in.push_back(f);
         if (!in.empty())
             summaries.push_back(summarise(tempo.sections[i].name, in));

@@ -28,6 +28,9 @@ double percentile(std::vector<double> values, double fraction);
 
 FrameSummary summarise(const std::string& name, const std::vector<FrameSample>& frames);
 
+// The section of the tempo map playing at `musicTime`, or -1 before the first.
+int sectionAt(const TempoMap& tempo, double musicTime);
+
 // The whole run first, then each section of the tempo map that has frames, in order.
 std::vector<FrameSummary> summariseBySection(const std::vector<FrameSample>& frames, const TempoMap& tempo);
 

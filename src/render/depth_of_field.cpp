@@ -37,8 +37,8 @@ void DepthOfField::execute()
     clearDirty();
     if (inputs.size() != 2 || drawnThisFrame())
         return;
-    inputs[0]->execute();
-    inputs[1]->execute();
+    executeOperator(*inputs[0]);
+    executeOperator(*inputs[1]);
     RenderOperator* sharp = input<RenderOperator>(0);
     RenderOperator* blurred = input<RenderOperator>(1);
     if (!sharp || !blurred || sharp->getSize().x <= 0 || sharp->getSize().y <= 0)

@@ -36,8 +36,10 @@ void drawFrame(DemoContext& context, float t)
         glPushAttrib(GL_LIGHTING_BIT);
         clip->update(t);
         // Roots of other families only receive their clip's time.
-        if (RenderOperator* root = asRenderOperator(clip->root))
+        if (RenderOperator* root = asRenderOperator(clip->root)) {
+            const ProfileScope scope(*root);
             root->drawToScreen();
+        }
         glPopAttrib();
     }
     bindScreenFramebuffer();

@@ -25,7 +25,7 @@ Layer2D::Layer2D()
 void Layer2D::execute()
 {
     if (!inputs.empty())
-        inputs[0]->execute();
+        executeOperator(*inputs[0]);
 }
 
 bool placeLayer(const LayerPlacement& p, LayerRect& rect)

@@ -12,7 +12,7 @@ void RenderMerge::execute()
     if (into && into->rendersToTexture() && drawnThisFrame())
         return;
     for (std::size_t i = 0; i < inputs.size(); ++i)
-        inputs[i]->execute();
+        executeOperator(*inputs[i]);
     if (into)
         drawIntoTarget(*into);
 }

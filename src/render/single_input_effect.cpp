@@ -7,7 +7,7 @@ void SingleInputEffect::execute()
     clearDirty();
     if (inputs.size() != 1 || drawnThisFrame())
         return;
-    inputs[0]->execute();
+    executeOperator(*inputs[0]);
     RenderOperator* source = input<RenderOperator>(0);
     // A source with no picture yet (size 0) gives nothing to draw into or from.
     if (!source || source->getSize().x <= 0 || source->getSize().y <= 0)

@@ -46,7 +46,7 @@ void Camera::execute()
 {
     clearDirty();
     if (inputs.size() == 1 && inputs[0]->isDirty())
-        inputs[0]->execute();
+        executeOperator(*inputs[0]);
 }
 
 void Camera::clearAndProject()
@@ -100,7 +100,7 @@ void Camera::render(SceneRenderContext& context)
     SceneOperator* child = childAt(0);
     glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 1);
     if (child)
-        child->render(context);
+        child->renderNode(context);
     if (pushedTexture) {
         glMatrixMode(GL_TEXTURE);
         context.stacks.popTexture();

@@ -104,7 +104,7 @@ MeshToScene::MeshToScene() { billboard_ = addParameter<IntOperator>("billboard",
 void MeshToScene::execute()
 {
     if (inputs.size() == 1 && inputs[0]->isDirty())
-        inputs[0]->execute();
+        executeOperator(*inputs[0]);
     clearDirty();
 }
 

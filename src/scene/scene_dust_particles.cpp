@@ -74,7 +74,7 @@ void SceneDustParticles::execute()
     if (inputs.size() != 1)
         return;
     if (inputs[0]->isDirty())
-        inputs[0]->execute();
+        executeOperator(*inputs[0]);
     buildProgram();
 }
 

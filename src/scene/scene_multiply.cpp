@@ -25,7 +25,7 @@ void SceneMultiply::execute()
     if (inputs.size() != 1)
         return;
     if (inputs[0]->isDirty())
-        inputs[0]->execute();
+        executeOperator(*inputs[0]);
     const int count = std::clamp(instanceCount_->getValue(), 0, maxInstances);
     // A count of 0 keeps the copies of the last non-zero count.
     if (count > 0)
@@ -60,7 +60,7 @@ void SceneMultiply::render(SceneRenderContext& context)
     childAt(0);
     const int count = std::min(instanceCount_->getValue(), static_cast<int>(instances_.size()));
     for (int i = 0; i < count; ++i)
-        instances_[static_cast<std::size_t>(i)]->render(context);
+        instances_[static_cast<std::size_t>(i)]->renderNode(context);
 }
 
 } // namespace zf

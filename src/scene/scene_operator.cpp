@@ -17,7 +17,7 @@ void SceneOperator::renderShadowMap(SceneRenderContext& context, int light)
 void SceneOperator::renderChild(std::size_t i, SceneRenderContext& context)
 {
     if (SceneOperator* child = childAt(i))
-        child->render(context);
+        child->renderNode(context);
 }
 
 void SceneOperator::renderChildren(SceneRenderContext& context)
@@ -30,7 +30,7 @@ void SceneOperator::executeDirtyInputs()
 {
     for (Operator* in : inputs)
         if (in->isDirty())
-            in->execute();
+            executeOperator(*in);
 }
 
 void SceneOperator::reportStackFull(const char* stack)

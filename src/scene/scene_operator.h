@@ -25,6 +25,12 @@ public:
     }
     // One walk of the tree; what a node does depends on the context's pass.
     virtual void render(SceneRenderContext& context) = 0;
+    // render() as a parent calls it: reported to the profiler as this node's work.
+    void renderNode(SceneRenderContext& context)
+    {
+        const ProfileScope scope(*this);
+        render(context);
+    }
     // Asks for the shadow map of light `light`. No node switches a shadow on, so this ends at
     // its checks; it is there so that the walk is the same whatever the tree holds.
     void renderShadowMap(SceneRenderContext& context, int light);
@@ -51,12 +57,12 @@ protected:
             const bool ownState = context.pass != ScenePass::lightPass;
             if (ownState && !context.stacks.pushAttributes(allAttributeGroups)) {
                 reportStackFull("attribute");
-                child->render(context);
+                child->renderNode(context);
                 continue;
             }
             if (ownState)
                 apply();
-            child->render(context);
+            child->renderNode(context);
             if (ownState)
                 context.stacks.popAttributes();
         }

@@ -25,21 +25,21 @@ void lightByEmission()
 SceneRenderContext renderScene(SceneOperator& root)
 {
     if (root.isDirty())
-        root.execute();
+        executeOperator(root);
     SceneRenderContext context;
     if (!context.stacks.pushAttributes(allAttributeGroups)) {
         std::fprintf(stderr, "zentrofalk: GL's attribute stack is full; the scene is not drawn.\n");
         return context;
     }
     context.pass = ScenePass::lightPass;
-    root.render(context);
+    root.renderNode(context);
     if (context.lightCount == 0)
         lightByEmission();
     context.pass = ScenePass::shadowPass;
     for (int i = 0; i < context.lightCount; ++i)
         root.renderShadowMap(context, i);
     context.pass = ScenePass::drawPass;
-    root.render(context);
+    root.renderNode(context);
     context.stacks.popAttributes();
     return context;
 }
@@ -48,7 +48,7 @@ void SceneToRender::execute()
 {
     clearDirty();
     if (inputs.size() == 1 && inputs[0]->isDirty())
-        inputs[0]->execute();
+        executeOperator(*inputs[0]);
 }
 
 void SceneToRender::drawToScreen()

@@ -16,7 +16,7 @@ void SceneTransform::execute()
     if (inputs.size() != 1)
         return;
     if (inputs[0]->isDirty())
-        inputs[0]->execute();
+        executeOperator(*inputs[0]);
     transformMatrix_ = transformAboutPivot(translation_->get(), rotation_->get(), scale_->get(), pivot_->get());
 }
 
@@ -32,12 +32,12 @@ void SceneTransform::render(SceneRenderContext& context)
     if (context.stacks.pushModelview()) {
         glMultMatrixf(transformMatrix_.m);
         if (child)
-            child->render(context);
+            child->renderNode(context);
         context.stacks.popModelview();
     } else {
         reportStackFull("modelview matrix");
         if (child)
-            child->render(context);
+            child->renderNode(context);
     }
     context.accumulatedScale = saved;
 }

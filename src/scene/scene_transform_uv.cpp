@@ -16,7 +16,7 @@ void SceneTransformUV::execute()
     if (inputs.size() != 1)
         return;
     if (inputs[0]->isDirty())
-        inputs[0]->execute();
+        executeOperator(*inputs[0]);
     cachedUnit_ = textureUnit_->getValue();
     uvMatrix_ = compose(uvTranslation_->get(), uvRotation_->get(), uvScale_->get());
 }
@@ -62,7 +62,7 @@ void SceneTransformUV::render(SceneRenderContext& context)
     glMatrixMode(static_cast<GLenum>(savedMode));
 
     if (child)
-        child->render(context);
+        child->renderNode(context);
 
     glMatrixMode(GL_TEXTURE);
     for (int i = pushedCount - 1; i >= 0; --i) {

@@ -101,7 +101,7 @@ void SceneWireDeform::execute()
 void SceneWireDeform::prepareDeform()
 {
     if (inputs[0]->isDirty())
-        inputs[0]->execute();
+        executeOperator(*inputs[0]);
     settings_ = {upAxis_->get(),
                  uStart_->getValue(),
                  uLength_->getValue(),
@@ -141,9 +141,9 @@ void SceneWireDeform::updateDataTexture()
     if (sources == builtFrom_ && dataTexture_)
         return;
     builtFrom_ = sources;
-    path->execute();
+    executeOperator(*path);
     if (profile)
-        profile->execute();
+        executeOperator(*profile);
     wireDataRows(*path, profile, {settings_.resolution, settings_.range, tangentDelta_->getValue()}, rows_);
 
     // The same number of rows: the texture is kept and only its contents change.

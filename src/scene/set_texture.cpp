@@ -20,7 +20,7 @@ void SetTexture::execute()
         return;
     for (Operator* in : inputs)
         if (in->isDirty())
-            in->execute();
+            executeOperator(*in);
 }
 
 void SetTexture::render(SceneRenderContext& context)

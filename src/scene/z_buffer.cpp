@@ -15,7 +15,7 @@ void ZBuffer::execute()
         return;
     clearDirty();
     if (inputs.size() == 1 && inputs[0]->isDirty())
-        inputs[0]->execute();
+        executeOperator(*inputs[0]);
 }
 
 // 0: test and write; 1: test without writing; 2: no test (writes as they were); others: only
@@ -46,16 +46,16 @@ void ZBuffer::render(SceneRenderContext& context)
     if (!child)
         return;
     if (context.pass != ScenePass::drawPass) {
-        child->render(context);
+        child->renderNode(context);
         return;
     }
     if (!context.stacks.pushAttributes(allAttributeGroups)) {
         reportStackFull("attribute");
-        child->render(context);
+        child->renderNode(context);
         return;
     }
     apply();
-    child->render(context);
+    child->renderNode(context);
     context.stacks.popAttributes();
 }
 

@@ -104,6 +104,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args)
             c.fps = parseInt(a, value(), 1, 1000);
         else if (a == "--json")
             c.json = true;
+        else if (a == "--profile")
+            c.profile = true;
         else if (a == "--render")
             c.renderFile = value();
         else if (a == "--from")
@@ -157,6 +159,9 @@ const char* commandLineHelp()
            "                         L loops, -/+ change the speed; a --project source is compiled again\n"
            "                         whenever it changes\n"
            "  --json                 the timed run's report as JSON\n"
+           "  --profile              after a timed run, draw every frame again and report where the\n"
+           "                         time goes, per section: the costliest operator classes and\n"
+           "                         operators (#N is the item index), GL work included\n"
            "\n"
            "zu_lamo.mp3 is looked for in the working directory, beside the program, then in the\n"
            "installed data directory. Escape or closing the window ends the demo.\n";

@@ -31,6 +31,7 @@ struct CommandLine {
     bool timedemo = false; // play the whole demo off-screen as fast as it goes and report
     int fps = 60;          // frames per second of music time in a timed run
     bool json = false;     // the timed run's report as JSON
+    bool profile = false;  // the timed run also reports where each section's frame time goes
     std::string renderFile;        // --render: a video file, or a directory (ending in /) for PNGs
     std::optional<float> fromTime; // --from: the first frame's music time
     std::optional<float> toTime;   // --to: where the video ends

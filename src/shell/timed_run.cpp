@@ -6,6 +6,7 @@
 #include "platform/audio_stream.h"
 #include "playback/allocation_count.h"
 #include "playback/frame_clock.h"
+#include "playback/frame_profile.h"
 #include "playback/frame_statistics.h"
 #include "playback/playback.h"
 #include "project/text_format/tempo_map.h"
@@ -25,8 +26,10 @@ double millisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// Frame k at k / fps seconds until the music or the demo ends, each waited for with glFinish.
-std::vector<FrameSample> drawEveryFrame(Playback& playback, AudioStream& music, int fps, Vector2i size)
+// Frame k at k / fps seconds until the music or the demo ends, each waited for with glFinish,
+// and profiled when there is a profile.
+std::vector<FrameSample> drawEveryFrame(Playback& playback, AudioStream& music, int fps, Vector2i size,
+                                        FrameProfile* profile = nullptr)
 {
     OffscreenFramebuffer screen(size);
     setScreenFramebuffer(screen.name());
@@ -44,12 +47,16 @@ std::vector<FrameSample> drawEveryFrame(Playback& playback, AudioStream& music, 
         const int ms = frameMilliseconds(music.bytesToSeconds(music.position()));
         if (pastEnd(ms))
             break;
+        if (profile)
+            profile->beginFrame(t);
         const Clock::time_point start = Clock::now();
         const std::uint64_t allocationsBefore = heapAllocations();
         playback.applyMusic();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         playback.drawFrame(frameTime(ms));
         glFinish();
+        if (profile)
+            profile->endFrame();
         const double allocations = static_cast<double>(heapAllocations() - allocationsBefore);
         frames.push_back({frameTime(ms), millisecondsSince(start), allocations});
     }
@@ -67,6 +74,7 @@ int runTimedDemo(const CommandLine& options)
     return runOffscreen(options, preset,
                         [&](std::span<const std::uint8_t> blob, AudioStream& music, const DemoSettings& settings) {
                             std::vector<FrameSample> frames;
+                            std::string profileReport;
                             double precalculation = 0;
                             {
                                 const Clock::time_point start = Clock::now();
@@ -74,12 +82,19 @@ int runTimedDemo(const CommandLine& options)
                                 glFinish();
                                 precalculation = millisecondsSince(start);
                                 playback.attachMusic(music);
-                                frames = drawEveryFrame(playback, music, options.fps, {settings.width, settings.height});
+                                const Vector2i size{settings.width, settings.height};
+                                frames = drawEveryFrame(playback, music, options.fps, size);
+                                if (options.profile) {
+                                    FrameProfile profile(playback.project(), builtinTempoMap());
+                                    drawEveryFrame(playback, music, options.fps, size, &profile);
+                                    profileReport = profile.report();
+                                }
                             }
                             const std::vector<FrameSummary> summaries = summariseBySection(frames, builtinTempoMap());
                             const std::string report = options.json ? formatSummaryJson(summaries, precalculation)
                                                                     : formatSummaryText(summaries, precalculation);
                             std::fputs(report.c_str(), stdout);
+                            std::fputs(profileReport.c_str(), stdout);
                         });
 }
 

@@ -1,0 +1,77 @@
+#pragma once
+// A timed run's profile: where each frame's time goes, operator by operator, summed per
+// section of the tempo map. At every report of an operator starting or ending its own work
+// (see graph/execution_profile.h) the GL work issued so far is waited for, so the wall time
+// between two reports is what that stretch of the operator's work costs, its GL work
+// included. Where the driver offers timer queries, a timestamp at each report also gives the
+// GL share. Waiting at every report makes profiled frames slower than plain ones: the profile
+// says where the time goes, the plain run how long frames take.
+
+#include <chrono>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "graph/execution_profile.h"
+#include "render/gl.h"
+
+namespace zf {
+
+struct Project;
+struct TempoMap;
+
+class FrameProfile : public ExecutionProfiler {
+public:
+    FrameProfile(const Project& project, const TempoMap& tempo);
+    ~FrameProfile() override;
+    FrameProfile(const FrameProfile&) = delete;
+    FrameProfile& operator=(const FrameProfile&) = delete;
+
+    // Around everything a frame does; the profiler is installed in between.
+    void beginFrame(double musicTime);
+    void endFrame();
+
+    void enter(Operator& op) override;
+    void leave(Operator& op) override;
+
+    // Per section (and the whole run first): milliseconds a frame, time outside any
+    // operator, the costliest classes and the `top` costliest operators.
+    std::string report(int top = 6) const;
+
+    bool hasTimerQueries() const { return timerQueries_; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Stretch {
+        Operator* op; // nullptr: outside any operator
+        double milliseconds;
+        std::size_t query; // the timestamp that ends it (with timer queries)
+    };
+    struct Cost {
+        double milliseconds = 0;
+        double glMilliseconds = 0;
+    };
+    struct Section {
+        std::string name;
+        int frames = 0;
+        Cost total, outside;
+        std::unordered_map<Operator*, Cost> byOperator;
+    };
+
+    void mark();
+    void addFrameTo(Section& section, const std::vector<double>& glMilliseconds);
+    std::string name(Operator* op) const;
+
+    std::vector<Section> sections_; // the whole run, then the tempo map's sections
+    const TempoMap& tempo_;
+    std::unordered_map<const Operator*, int> items_;
+    bool timerQueries_ = false;
+    std::vector<GLuint> queries_; // a pool, one timestamp per report
+    std::size_t queriesUsed_ = 0;
+    std::vector<Operator*> stack_;
+    std::vector<Stretch> stretches_;
+    Clock::time_point last_;
+    int section_ = -1;
+};
+
+} // namespace zf
