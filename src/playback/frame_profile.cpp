@@ -9,6 +9,7 @@
 #include "playback/frame_statistics.h"
 #include "project/project_loader.h"
 #include "project/text_format/tempo_map.h"
+#include "render/render_operator.h"
 
 namespace zf {
 
@@ -55,9 +56,10 @@ void FrameProfile::beginFrame(double musicTime)
     installedProfiler = this;
 }
 
-void FrameProfile::mark()
+void FrameProfile::mark(bool waitForGl)
 {
-    glFinish();
+    if (waitForGl)
+        glFinish();
     const Clock::time_point now = Clock::now();
     std::size_t query = 0;
     if (timerQueries_) {
@@ -73,22 +75,26 @@ void FrameProfile::mark()
     last_ = Clock::now(); // the report's own cost (the query) belongs to nobody
 }
 
+// Only render operators wait for GL: they end in a picture, where the driver would finish
+// the work anyway. Waiting around every scene node would flush a software rasterizer once a
+// node and cost far more than the frame itself; a node's drawing lands on the render
+// operator that draws the scene.
 void FrameProfile::enter(Operator& op)
 {
-    mark();
+    mark(asRenderOperator(&op) != nullptr);
     stack_.push_back(&op);
 }
 
-void FrameProfile::leave(Operator&)
+void FrameProfile::leave(Operator& op)
 {
-    mark();
+    mark(asRenderOperator(&op) != nullptr);
     if (!stack_.empty())
         stack_.pop_back();
 }
 
 void FrameProfile::endFrame()
 {
-    mark();
+    mark(true);
     installedProfiler = nullptr;
     std::vector<double> glMilliseconds(stretches_.size(), 0.0);
     if (timerQueries_) {

@@ -1,11 +1,12 @@
 #pragma once
 // A timed run's profile: where each frame's time goes, operator by operator, summed per
-// section of the tempo map. At every report of an operator starting or ending its own work
-// (see graph/execution_profile.h) the GL work issued so far is waited for, so the wall time
-// between two reports is what that stretch of the operator's work costs, its GL work
-// included. Where the driver offers timer queries, a timestamp at each report also gives the
-// GL share. Waiting at every report makes profiled frames slower than plain ones: the profile
-// says where the time goes, the plain run how long frames take.
+// section of the tempo map. Time between two reports of an operator starting or ending its
+// own work (see graph/execution_profile.h) goes to the innermost operator at work. When a
+// render operator starts or ends, the GL work issued so far is waited for, so a render
+// operator's time includes the GL work of its own drawing and of the scene nodes it drew
+// (theirs is the CPU time of issuing it). Where the driver offers timer queries, a timestamp
+// at each report also gives the GL share. The waits make profiled frames slower than plain
+// ones: the profile says where the time goes, the plain run how long frames take.
 
 #include <chrono>
 #include <string>
@@ -58,7 +59,7 @@ private:
         std::unordered_map<Operator*, Cost> byOperator;
     };
 
-    void mark();
+    void mark(bool waitForGl);
     void addFrameTo(Section& section, const std::vector<double>& glMilliseconds);
     std::string name(Operator* op) const;
 

@@ -18,6 +18,7 @@ void deleteName(GlObjectKind kind, GLuint name)
     case GlObjectKind::Renderbuffer: glDeleteRenderbuffersEXT(1, &name); break;
     case GlObjectKind::Shader: glDeleteShader(name); break;
     case GlObjectKind::Program: glDeleteProgram(name); break;
+    case GlObjectKind::Buffer: glDeleteBuffers(1, &name); break;
     case GlObjectKind::Count: break;
     }
 }
@@ -95,6 +96,12 @@ template <>
 GlProgram GlProgram::create()
 {
     return GlProgram(glCreateProgram());
+}
+
+template <>
+GlBuffer GlBuffer::create()
+{
+    return GlBuffer(generateOne(glGenBuffers));
 }
 
 GlShader createShader(GLenum type) { return GlShader(glCreateShader(type)); }

@@ -1,6 +1,6 @@
 #pragma once
 // Owned GL objects. A handle holds one name of one kind and deletes it when it goes or is
-// reset, so every texture, framebuffer, renderbuffer, shader and program of the render code
+// reset, so every texture, framebuffer, renderbuffer, shader, program and buffer of the render code
 // has exactly one owner. Handles are move-only.
 //
 // GL objects belong to the context they were made in. A handle remembers its render context
@@ -13,7 +13,7 @@
 
 namespace zf {
 
-enum class GlObjectKind { Texture, Framebuffer, Renderbuffer, Shader, Program, Count };
+enum class GlObjectKind { Texture, Framebuffer, Renderbuffer, Shader, Program, Buffer, Count };
 
 // How many names of that kind handles hold right now: tests count them to find leaks.
 int liveGlObjects(GlObjectKind kind);
@@ -61,6 +61,7 @@ using GlFramebuffer = GlObject<GlObjectKind::Framebuffer>;
 using GlRenderbuffer = GlObject<GlObjectKind::Renderbuffer>;
 using GlShader = GlObject<GlObjectKind::Shader>;
 using GlProgram = GlObject<GlObjectKind::Program>;
+using GlBuffer = GlObject<GlObjectKind::Buffer>;
 
 template <>
 GlTexture GlTexture::create();
@@ -70,6 +71,8 @@ template <>
 GlRenderbuffer GlRenderbuffer::create();
 template <>
 GlProgram GlProgram::create();
+template <>
+GlBuffer GlBuffer::create();
 GlShader createShader(GLenum type);
 
 } // namespace zf

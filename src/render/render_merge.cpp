@@ -24,11 +24,16 @@ void RenderMerge::drawIntoTarget(RenderTarget& first)
     ActiveRenderTarget& slot = activeRenderTarget();
     RenderTarget* previous = slot.active();
     slot.setActive(&first);
-    first.drawToScreen();
+    {
+        const ProfileScope scope(first);
+        first.drawToScreen();
+    }
     for (std::size_t i = 1; i < inputs.size(); ++i) {
         glPushAttrib(allAttributeGroups);
-        if (RenderOperator* layer = input<RenderOperator>(i))
+        if (RenderOperator* layer = input<RenderOperator>(i)) {
+            const ProfileScope scope(*layer);
             layer->drawToScreen();
+        }
         glPopAttrib();
     }
     slot.setActive(previous);

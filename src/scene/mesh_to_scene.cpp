@@ -1,6 +1,7 @@
 #include "scene/mesh_to_scene.h"
 
 #include <cstddef>
+#include <cstdint>
 
 #include "mesh/mesh_operator.h"
 
@@ -10,15 +11,19 @@ namespace {
 
 constexpr GLsizei stride = sizeof(MeshVertex);
 
-const char* at(const MeshVertex* first, std::size_t offset) { return reinterpret_cast<const char*>(first) + offset; }
-
-void drawVertexRange(const SceneRenderContext& context, const MeshVertex* first, std::size_t count, GLenum mode)
+void drawVertexRange(const SceneRenderContext& context, std::uintptr_t base, std::size_t firstVertex, std::size_t count,
+                     GLenum mode)
 {
+    // Where GL finds a field of the range's first vertex: an address in client memory, or an
+    // offset into the bound array buffer when `base` is 0.
+    const auto at = [&](std::size_t offset) {
+        return reinterpret_cast<const void*>(base + firstVertex * sizeof(MeshVertex) + offset);
+    };
     if (count == 0)
         return;
-    glVertexPointer(3, GL_FLOAT, stride, at(first, offsetof(MeshVertex, position)));
-    glNormalPointer(GL_FLOAT, stride, at(first, offsetof(MeshVertex, normal)));
-    glColorPointer(4, GL_UNSIGNED_BYTE, stride, at(first, offsetof(MeshVertex, color)));
+    glVertexPointer(3, GL_FLOAT, stride, at(offsetof(MeshVertex, position)));
+    glNormalPointer(GL_FLOAT, stride, at(offsetof(MeshVertex, normal)));
+    glColorPointer(4, GL_UNSIGNED_BYTE, stride, at(offsetof(MeshVertex, color)));
     for (std::size_t unit = 0; unit < context.textureUnits.size(); ++unit) {
         const TextureUnitState& state = context.textureUnits[unit];
         if (!state.enabled)
@@ -26,7 +31,7 @@ void drawVertexRange(const SceneRenderContext& context, const MeshVertex* first,
         glClientActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         const std::size_t uv = state.uvSet <= 0 ? offsetof(MeshVertex, uv0) : offsetof(MeshVertex, uv1);
-        glTexCoordPointer(2, GL_FLOAT, stride, at(first, uv));
+        glTexCoordPointer(2, GL_FLOAT, stride, at(uv));
     }
     if (context.useTangentSpace) {
         const Vector3& s = context.accumulatedScale;
@@ -34,12 +39,12 @@ void drawVertexRange(const SceneRenderContext& context, const MeshVertex* first,
         // A program without the attribute reports -1: such arrays are left alone.
         if (context.tangentAttribute >= 0) {
             glVertexAttribPointer(static_cast<GLuint>(context.tangentAttribute), 3, GL_FLOAT, GL_FALSE, stride,
-                                  at(first, offsetof(MeshVertex, tangent)));
+                                  at(offsetof(MeshVertex, tangent)));
             glEnableVertexAttribArray(static_cast<GLuint>(context.tangentAttribute));
         }
         if (context.binormalAttribute >= 0) {
             glVertexAttribPointer(static_cast<GLuint>(context.binormalAttribute), 3, GL_FLOAT, GL_FALSE, stride,
-                                  at(first, offsetof(MeshVertex, binormal)));
+                                  at(offsetof(MeshVertex, binormal)));
             glEnableVertexAttribArray(static_cast<GLuint>(context.binormalAttribute));
         }
     }
@@ -60,29 +65,39 @@ void drawVertexRange(const SceneRenderContext& context, const MeshVertex* first,
 
 } // namespace
 
-void drawMesh(const Mesh& mesh, const SceneRenderContext& context)
+void drawMesh(const Mesh& mesh, const SceneRenderContext& context, GLuint vertexBuffer)
 {
     GLint activeUnit = GL_TEXTURE0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
-    const MeshVertex* v = mesh.vertices.data();
+    if (vertexBuffer)
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    const std::uintptr_t base = vertexBuffer ? 0 : reinterpret_cast<std::uintptr_t>(mesh.vertices.data());
     const std::size_t points = static_cast<std::size_t>(mesh.pointCount);
     const std::size_t lines = 2 * static_cast<std::size_t>(mesh.lineCount);
     const std::size_t triangles = 3 * static_cast<std::size_t>(mesh.triangleCount);
     const std::size_t quads = 4 * static_cast<std::size_t>(mesh.quadCount);
     // A record whose counts ask for more vertices than it holds draws nothing.
     if (points + lines + triangles + quads <= mesh.vertices.size()) {
-        drawVertexRange(context, v, points, GL_POINTS);
-        drawVertexRange(context, v + points, lines, GL_LINES);
-        drawVertexRange(context, v + points + lines, triangles, GL_TRIANGLES);
-        drawVertexRange(context, v + points + lines + triangles, quads, GL_QUADS);
+        drawVertexRange(context, base, 0, points, GL_POINTS);
+        drawVertexRange(context, base, points, lines, GL_LINES);
+        drawVertexRange(context, base, points + lines, triangles, GL_TRIANGLES);
+        drawVertexRange(context, base, points + lines + triangles, quads, GL_QUADS);
     }
+    if (vertexBuffer)
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glActiveTexture(static_cast<GLenum>(activeUnit));
+}
+
+bool& meshVertexBuffers()
+{
+    static bool on = true;
+    return on;
 }
 
 void makeModelviewBillboard()
@@ -118,7 +133,26 @@ void MeshToScene::render(SceneRenderContext& context)
         return;
     if (billboard_->getValue() == 1)
         makeModelviewBillboard();
-    drawMesh(mesh->mesh(), context);
+    drawMesh(mesh->mesh(), context, meshVertexBuffers() ? uploaded(*mesh) : 0);
+}
+
+GLuint MeshToScene::uploaded(MeshOperator& mesh)
+{
+    const std::vector<MeshVertex>& vertices = mesh.mesh().vertices;
+    if (vertices.empty())
+        return 0;
+    const bool fresh = !buffer_;
+    if (fresh)
+        buffer_ = GlBuffer::create();
+    if (fresh || mesh.getChangeCounter() != uploadedChange_ || &mesh != uploadedFrom_) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        uploadedChange_ = mesh.getChangeCounter();
+        uploadedFrom_ = &mesh;
+    }
+    return buffer_;
 }
 
 } // namespace zf
