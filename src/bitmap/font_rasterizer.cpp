@@ -54,7 +54,8 @@ struct ChosenFace {
 };
 
 // FreeType, fontconfig and the faces opened so far, for the life of the process. FreeType
-// faces are not safe to share between threads, so drawing holds the mutex throughout.
+// faces are not safe to share between threads, so drawing holds the mutex throughout; nothing
+// under it may wait on the task scheduler, whose waiting thread could run another text job.
 class FontLibrary {
 public:
     static FontLibrary& get()

@@ -6,6 +6,9 @@
 //
 // Only work inside one operator, or operators that share nothing not yet computed, runs here:
 // the graph itself is evaluated on the main thread.
+//
+// A thread that waits (at the end of parallelFor, in TaskGroup::wait) may run other tasks
+// meanwhile, so never wait while holding a lock that another task may take.
 
 #include <functional>
 #include <memory>
