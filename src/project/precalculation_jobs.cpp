@@ -142,9 +142,14 @@ PrecalculationJobs::PrecalculationJobs(std::span<Operator* const> roots)
             }
         }
     }
+    // Which jobs are ready is decided before the first starts: once one runs, it may finish
+    // and start its readers itself.
+    std::vector<std::size_t> ready;
     for (std::size_t i = 0; i < jobs_.size(); ++i)
         if (jobs_[i].waitingFor.load(std::memory_order_relaxed) == 0)
-            start(i);
+            ready.push_back(i);
+    for (std::size_t i : ready)
+        start(i);
 }
 
 PrecalculationJobs::~PrecalculationJobs()
