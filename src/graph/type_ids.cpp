@@ -31,4 +31,18 @@ const TypeInfo* findType(const char* name)
     return nullptr;
 }
 
+Family familyOf(const TypeInfo& type)
+{
+    const struct {
+        const char* base;
+        Family family;
+    } families[] = {{"BitmapOperator", Family::Bitmap}, {"MeshOperator", Family::Mesh},
+                    {"SplineOperator", Family::Spline}, {"RenderOperator", Family::Render},
+                    {"SceneOperator", Family::Scene}};
+    for (const auto& f : families)
+        if (std::strcmp(type.base, f.base) == 0)
+            return f.family;
+    return Family::Value;
+}
+
 } // namespace zf

@@ -128,4 +128,10 @@ const TypeInfo* findType(int id);
 // The entry for a class name, or nullptr.
 const TypeInfo* findType(const char* name);
 
+// What a class is, by its family base: a value (floats, vectors, curves, math, arrays,
+// adapters), one of the three CPU families, or one of the two that draw with GL.
+enum class Family { Value, Bitmap, Mesh, Spline, Render, Scene };
+Family familyOf(const TypeInfo& type);
+inline bool isCpuFamily(Family f) { return f == Family::Bitmap || f == Family::Mesh || f == Family::Spline; }
+
 } // namespace zf

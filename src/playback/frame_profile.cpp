@@ -13,6 +13,22 @@
 
 namespace zf {
 
+namespace {
+
+// 0 render operators, 1 scene nodes, 2 CPU operators (bitmaps, meshes, splines), 3 the rest.
+int reportGroup(Operator& op)
+{
+    const TypeInfo* type = findType(op.getTypeId());
+    const Family family = type ? zf::familyOf(*type) : Family::Value;
+    if (family == Family::Render)
+        return 0;
+    if (family == Family::Scene)
+        return 1;
+    return isCpuFamily(family) ? 2 : 3;
+}
+
+} // namespace
+
 FrameProfile::FrameProfile(const Project& project, const TempoMap& tempo) : tempo_(tempo)
 {
     sections_.resize(tempo.sections.size() + 1);
@@ -137,6 +153,18 @@ std::string FrameProfile::name(Operator* op) const
     return text;
 }
 
+double FrameProfile::milliseconds(int section, const Operator* op) const
+{
+    const std::size_t index = static_cast<std::size_t>(section + 1);
+    if (section < -1 || index >= sections_.size())
+        return 0;
+    const Section& s = sections_[index];
+    if (!op)
+        return s.outside.milliseconds;
+    const auto found = s.byOperator.find(const_cast<Operator*>(op));
+    return found == s.byOperator.end() ? 0 : found->second.milliseconds;
+}
+
 std::string FrameProfile::report(int top) const
 {
     std::string text = timerQueries_ ? "profile: ms a frame, GL work waited for at every operator; GL = the "
@@ -148,8 +176,17 @@ std::string FrameProfile::report(int top) const
         if (s.frames == 0)
             continue;
         const double frames = s.frames;
-        std::snprintf(line, sizeof line, "%s: %d frames, %.2f ms a frame, outside operators %.2f ms\n",
-                      s.name.c_str(), s.frames, s.total.milliseconds / frames, s.outside.milliseconds / frames);
+        std::snprintf(line, sizeof line, "%s: %d frames, %.2f ms a frame\n", s.name.c_str(), s.frames,
+                      s.total.milliseconds / frames);
+        text += line;
+        double family[4] = {}; // render, scene, CPU, values
+        for (const auto& [op, cost] : s.byOperator)
+            family[reportGroup(*op)] += cost.milliseconds;
+        std::snprintf(line, sizeof line,
+                      "  render operators %.2f ms, scene nodes %.2f, CPU operators %.2f, values %.2f, outside "
+                      "operators %.2f\n",
+                      family[0] / frames, family[1] / frames, family[2] / frames, family[3] / frames,
+                      s.outside.milliseconds / frames);
         text += line;
 
         std::vector<std::pair<std::string, Cost>> classes;

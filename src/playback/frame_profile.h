@@ -35,9 +35,14 @@ public:
     void enter(Operator& op) override;
     void leave(Operator& op) override;
 
-    // Per section (and the whole run first): milliseconds a frame, time outside any
-    // operator, the costliest classes and the `top` costliest operators.
+    // Per section (and the whole run first): milliseconds a frame, the share of render
+    // operators, scene nodes, CPU operators (bitmaps, meshes, splines), values and time
+    // outside any operator, the costliest classes and the `top` costliest operators.
     std::string report(int top = 6) const;
+
+    // Milliseconds summed over the profiled frames: all of them (section -1) or those of
+    // section i of the tempo map; for one operator's own work, or outside any (nullptr).
+    double milliseconds(int section, const Operator* op) const;
 
     bool hasTimerQueries() const { return timerQueries_; }
 

@@ -1,6 +1,5 @@
 #include "project/precalculation_jobs.h"
 
-#include <cstring>
 #include <unordered_map>
 #include <utility>
 
@@ -15,24 +14,16 @@ namespace {
 
 enum class Kind { Job, Value, MainThreadOnly };
 
-bool isCpuFamily(const TypeInfo& type)
-{
-    return std::strcmp(type.base, "BitmapOperator") == 0 || std::strcmp(type.base, "MeshOperator") == 0 ||
-           std::strcmp(type.base, "SplineOperator") == 0;
-}
-
-bool isDrawingFamily(const TypeInfo& type)
-{
-    return std::strcmp(type.base, "RenderOperator") == 0 || std::strcmp(type.base, "SceneOperator") == 0;
-}
-
 // What an operator is, before looking at its sources.
 Kind ownKind(Operator& op)
 {
     const TypeInfo* type = findType(op.getTypeId());
-    if (!type || isDrawingFamily(*type) || op.keepsState())
+    if (!type || op.keepsState())
         return Kind::MainThreadOnly;
-    return isCpuFamily(*type) ? Kind::Job : Kind::Value;
+    const Family family = familyOf(*type);
+    if (family == Family::Render || family == Family::Scene)
+        return Kind::MainThreadOnly;
+    return isCpuFamily(family) ? Kind::Job : Kind::Value;
 }
 
 struct Visit {

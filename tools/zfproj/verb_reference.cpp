@@ -13,8 +13,8 @@ namespace zf::zfproj {
 
 namespace {
 
-// The family a class belongs to, by its base class, in the order the reference lists them.
-std::string familyOf(const TypeInfo& type)
+// The heading a class is listed under, by its base class.
+std::string headingOf(const TypeInfo& type)
 {
     static const std::map<std::string, std::string> families = {
         {"Operator", "values and math"},  {"FloatOperator", "values and math"}, {"MathOperator", "values and math"},
@@ -106,7 +106,7 @@ std::string operatorReference()
     for (const std::string& family : familyOrder()) {
         out << "## " << char(std::toupper(family[0])) << family.substr(1) << "\n\n";
         for (int id : buildClasses())
-            if (familyOf(*findType(id)) == family)
+            if (headingOf(*findType(id)) == family)
                 out << describeClass(id);
     }
     return out.str();
@@ -118,7 +118,7 @@ int runClasses(const Arguments&, Io& io)
         io.out << family << ":\n";
         for (int id : buildClasses()) {
             const TypeInfo& type = *findType(id);
-            if (familyOf(type) != family)
+            if (headingOf(type) != family)
                 continue;
             std::string name = type.name;
             name.resize(std::max<std::size_t>(name.size(), 26), ' ');
