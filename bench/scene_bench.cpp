@@ -1,5 +1,6 @@
 // Scenes on llvmpipe at 640 x 480: three lights over a normal-mapped torus of 10 000 vertices,
-// 64 copies of a cube and 2 000 dust particles, one frame each (waited for with glFinish);
+// 64 copies of a cube and 2 000 dust particles, one frame each (waited for with glFinish),
+// with meshes drawn from client memory and from GL buffers;
 // and the walks alone: the light pass over a tree of 50 nodes, which draws nothing. Run by
 // hand, e.g. --benchmark_repetitions=5 --benchmark_report_aggregates_only=true.
 
@@ -13,6 +14,7 @@
 #include "project/text_format/project_compiler.h"
 #include "render/frame.h"
 #include "render/hidden_gl_context.h"
+#include "scene/mesh_to_scene.h"
 #include "scene/scene_operator.h"
 #include "scene/scene_to_render.h"
 
@@ -124,9 +126,12 @@ std::string busyScene()
     return s;
 }
 
+// buffers 0: every mesh copied from client memory at every draw (as before meshes kept GL
+// buffers); 1: drawn from the buffer uploaded once. CPU time is the main thread's.
 void BM_SceneFrame(benchmark::State& state)
 {
     gl();
+    meshVertexBuffers() = state.range(0) != 0;
     const auto project = loadScene(busyScene());
     SceneToRender& root = sceneRoot(*project);
     OffscreenFramebuffer screen({640, 480});
@@ -136,8 +141,9 @@ void BM_SceneFrame(benchmark::State& state)
         root.drawToScreen();
         glFinish();
     }
+    meshVertexBuffers() = true;
 }
-BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneFrame)->ArgName("buffers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // 50 nodes: a camera, then 16 groups of a transform over a material over a mesh, and a light.
 std::string fiftyNodes()

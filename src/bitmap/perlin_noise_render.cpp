@@ -240,15 +240,38 @@ struct SampleRange {
     bool finite = true; // no sample is infinite or NaN
 };
 
-SampleRange sampleRange(const std::vector<float>& samples)
+// Takes samples into the range in order: a sample replaces the maximum or minimum only when
+// strictly beyond it (so NaN never does, and of equal values the first stays).
+void extendRange(SampleRange& range, const float* samples, std::size_t count)
 {
-    SampleRange range;
-    for (float sample : samples) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const float sample = samples[i];
         if (sample > range.maximum)
             range.maximum = sample;
         if (sample < range.minimum)
             range.minimum = sample;
         range.finite = range.finite && std::isfinite(sample);
+    }
+}
+
+// Each row's range on the scheduler, then the rows' ranges taken in row order: the same
+// result as one pass over all samples.
+SampleRange sampleRange(const std::vector<float>& samples, int width, int height)
+{
+    std::vector<SampleRange> rows(static_cast<std::size_t>(height));
+    const std::size_t rowLength = static_cast<std::size_t>(width);
+    parallelRows(width, height, [&](int firstRow, int lastRow) {
+        for (int y = firstRow; y < lastRow; ++y)
+            extendRange(rows[static_cast<std::size_t>(y)], samples.data() + static_cast<std::size_t>(y) * rowLength,
+                        rowLength);
+    });
+    SampleRange range;
+    for (const SampleRange& row : rows) {
+        if (row.maximum > range.maximum)
+            range.maximum = row.maximum;
+        if (row.minimum < range.minimum)
+            range.minimum = row.minimum;
+        range.finite = range.finite && row.finite;
     }
     return range;
 }
@@ -284,7 +307,7 @@ void colourRows(const PerlinNoiseSettings& settings, const float* samples, float
 
 void colourSamples(const PerlinNoiseSettings& settings, const std::vector<float>& samples, PixelImage& image)
 {
-    const SampleRange range = sampleRange(samples);
+    const SampleRange range = sampleRange(samples, image.width(), image.height());
     if (!(range.maximum > range.minimum)) {
         image.fill(settings.lowColor);
         return;
