@@ -13,6 +13,7 @@
 //   position along the line.
 
 #include <algorithm>
+#include <memory>
 
 #include "bitmap/blur.h"
 #include "bitmap/parallel.h"
@@ -210,8 +211,7 @@ void boxColumns(const PixelImage& source, const Pass& pass, PixelImage& out, int
 // Rows [firstRow, lastRow) of the vertical pass with a weighted kernel, from the source
 // already in floats: each output row sums its source rows tap by tap, four values at a time;
 // taps beyond a cut border are skipped, as adding 0 would be.
-void weightedColumns(const std::vector<float>& source, int height, const Pass& pass, PixelImage& out, int firstRow,
-                     int lastRow)
+void weightedColumns(const float* source, int height, const Pass& pass, PixelImage& out, int firstRow, int lastRow)
 {
     const int values = 4 * out.width();
     const int r = pass.radius;
@@ -223,7 +223,7 @@ void weightedColumns(const std::vector<float>& source, int height, const Pass& p
             if (y < 0)
                 continue;
             const float w = pass.weights[k];
-            const float* row = source.data() + static_cast<std::size_t>(y) * values;
+            const float* row = source + static_cast<std::size_t>(y) * values;
             for (int j = 0; j < values; j += 4) {
                 float acc[4];
                 for (int c = 0; c < 4; ++c)
@@ -251,11 +251,18 @@ void verticalPass(const PixelImage& source, const std::vector<float>& weights, c
                      [&](int firstRow, int lastRow) { boxColumns(source, pass, out, firstRow, lastRow); });
         return;
     }
-    // Every source row is read by 2r + 1 output rows: convert it to floats once.
+    // Every source row is read by 2r + 1 output rows: convert it to floats once, rows in
+    // parallel (left uninitialised until then, so that no thread clears it first).
     const std::uint8_t* bytes = bytesOf(source);
-    std::vector<float> values(bytes, bytes + 4 * source.pixelCount());
+    const std::size_t rowValues = 4 * static_cast<std::size_t>(source.width());
+    const std::unique_ptr<float[]> values(new float[rowValues * static_cast<std::size_t>(source.height())]);
     parallelRows(source.width(), source.height(), [&](int firstRow, int lastRow) {
-        weightedColumns(values, source.height(), pass, out, firstRow, lastRow);
+        const std::size_t first = static_cast<std::size_t>(firstRow) * rowValues;
+        const std::size_t last = static_cast<std::size_t>(lastRow) * rowValues;
+        std::copy(bytes + first, bytes + last, values.get() + first);
+    });
+    parallelRows(source.width(), source.height(), [&](int firstRow, int lastRow) {
+        weightedColumns(values.get(), source.height(), pass, out, firstRow, lastRow);
     });
 }
 
