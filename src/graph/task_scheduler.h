@@ -12,7 +12,6 @@
 
 #include <functional>
 #include <memory>
-#include <type_traits>
 
 namespace zf {
 

@@ -44,8 +44,6 @@ public:
     // section i of the tempo map; for one operator's own work, or outside any (nullptr).
     double milliseconds(int section, const Operator* op) const;
 
-    bool hasTimerQueries() const { return timerQueries_; }
-
 private:
     using Clock = std::chrono::steady_clock;
     struct Stretch {

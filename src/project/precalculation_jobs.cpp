@@ -1,6 +1,7 @@
 #include "project/precalculation_jobs.h"
 
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "graph/graph_walks.h"
@@ -29,6 +30,7 @@ Kind ownKind(Operator& op)
 struct Visit {
     Kind kind;
     std::size_t root;
+    std::vector<Operator*> sources; // valueSources, taken once
     bool finished = false;
     std::size_t job = 0; // index into the job list, for jobs
 };
@@ -46,38 +48,37 @@ public:
             return;
         struct Frame {
             Operator* op;
-            std::vector<Operator*> sources;
+            Visit* visit; // map nodes stay where they are while others are added
             std::size_t next = 0;
         };
         std::vector<Frame> stack;
         auto enter = [&](Operator* op) {
-            visits.emplace(op, Visit{ownKind(*op), rootIndex});
-            stack.push_back({op, valueSources(*op)});
+            Visit& visit = visits.emplace(op, Visit{ownKind(*op), rootIndex, valueSources(*op)}).first->second;
+            stack.push_back({op, &visit});
         };
         enter(root);
         while (!stack.empty()) {
             Frame& top = stack.back();
-            if (top.next < top.sources.size()) {
-                Operator* source = top.sources[top.next++];
+            if (top.next < top.visit->sources.size()) {
+                Operator* source = top.visit->sources[top.next++];
                 auto found = visits.find(source);
                 if (found == visits.end())
                     enter(source);
                 else if (!found->second.finished) // a cycle: leave it to the main thread
-                    visits.at(top.op).kind = Kind::MainThreadOnly;
+                    top.visit->kind = Kind::MainThreadOnly;
                 continue;
             }
-            finish(top.op, top.sources);
+            finish(*top.visit);
             order.push_back(top.op);
             stack.pop_back();
         }
     }
 
 private:
-    void finish(Operator* op, const std::vector<Operator*>& sources)
+    void finish(Visit& visit)
     {
-        Visit& visit = visits.at(op);
         visit.finished = true;
-        for (Operator* source : sources) {
+        for (Operator* source : visit.sources) {
             const Kind s = visits.at(source).kind;
             const bool fine = s == Kind::Value || (s == Kind::Job && visit.kind == Kind::Job);
             if (!fine)
@@ -96,13 +97,13 @@ PrecalculationJobs::PrecalculationJobs(std::span<Operator* const> roots)
 
     // The values the jobs read, readers first, then computed sources first.
     std::vector<Operator*> valuesRead;
-    std::unordered_map<Operator*, bool> read;
+    std::unordered_set<Operator*> read;
     for (auto op = graph.order.rbegin(); op != graph.order.rend(); ++op) {
         const Visit& visit = graph.visits.at(*op);
         if (visit.kind != Kind::Job && !(visit.kind == Kind::Value && read.count(*op)))
             continue;
-        for (Operator* source : valueSources(**op))
-            if (graph.visits.at(source).kind == Kind::Value && read.emplace(source, true).second)
+        for (Operator* source : visit.sources)
+            if (graph.visits.at(source).kind == Kind::Value && read.insert(source).second)
                 valuesRead.push_back(source);
     }
     for (auto op = valuesRead.rbegin(); op != valuesRead.rend(); ++op)
@@ -125,7 +126,7 @@ PrecalculationJobs::PrecalculationJobs(std::span<Operator* const> roots)
         job.root = visit.root;
         if (!groups_[job.root])
             groups_[job.root] = std::make_unique<TaskGroup>();
-        for (Operator* source : valueSources(*op)) {
+        for (Operator* source : visit.sources) {
             const Visit& s = graph.visits.at(source);
             if (s.kind == Kind::Job) {
                 jobs_[s.job].readers.push_back(visit.job);
