@@ -91,6 +91,17 @@ void DemoContext::activeClipsAt(float t, std::vector<const Clip*>& active) const
     }
 }
 
+int DemoContext::endMilliseconds() const
+{
+    double end = 0;
+    for (const Track& track : tracks)
+        for (const Clip& clip : track)
+            if (clip.end > clip.start)
+                end = std::max(end, static_cast<double>(clip.end));
+    // A hostile end (infinity, 1e30) is still a whole number of milliseconds: about 23 days.
+    return static_cast<int>(std::lround(std::min(end, 2e6) * 1000.0));
+}
+
 void DemoContext::addTimeReceiver(FloatOperator* op) { timeReceivers.push_back(op); }
 
 void DemoContext::removeTimeReceiver(FloatOperator* op)

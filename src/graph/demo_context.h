@@ -13,10 +13,6 @@
 
 namespace zf {
 
-// The last millisecond of music time the demo shows: the frame loop stops after it, and the
-// project tools warn about clips that start after it.
-inline constexpr int demoEndMilliseconds = 161400;
-
 class Operator;
 class FloatOperator;
 
@@ -75,6 +71,9 @@ public:
     // The same into `active` (cleared first), whose storage a frame loop keeps from frame to
     // frame: drawing a frame allocates nothing.
     void activeClipsAt(float t, std::vector<const Clip*>& active) const;
+    // The last millisecond of music time the project shows: where its last clip ends, rounded
+    // to whole milliseconds (0 without a clip that plays). A run stops after it.
+    int endMilliseconds() const;
     std::vector<const Clip*> clipsBeingDrawn; // drawFrame's `active`
 
     void addTimeReceiver(FloatOperator* op);

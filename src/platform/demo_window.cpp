@@ -67,27 +67,23 @@ DemoWindow::~DemoWindow()
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void DemoWindow::pumpMessages()
+bool DemoWindow::pumpMessages()
 {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT || (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE))
-            quitNow();
+            quitRequested_ = true;
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             glViewport(0, 0, event.window.data1, event.window.data2);
         if (onEvent_)
             onEvent_(event);
     }
+    return !quitRequested_;
 }
 
 void DemoWindow::present() { SDL_GL_SwapWindow(window_); }
 
 void DemoWindow::setVsync(bool on) { SDL_GL_SetSwapInterval(on ? 1 : 0); }
 
-void quitNow()
-{
-    SDL_Quit();
-    std::_Exit(0);
-}
 
 } // namespace zf

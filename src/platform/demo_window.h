@@ -35,9 +35,11 @@ public:
     DemoWindow(const DemoWindow&) = delete;
     DemoWindow& operator=(const DemoWindow&) = delete;
 
-    // Handles the window's events. Escape or closing the window ends the program at once;
-    // every other event is handed to the event handler, when there is one.
-    void pumpMessages();
+    // Handles the window's events; false once Escape was pressed or the window closed, and
+    // from then on: the caller leaves its loop at once, through the same path as at the end.
+    // Every other event is handed to the event handler, when there is one.
+    bool pumpMessages();
+    bool quitRequested() const { return quitRequested_; }
     void setEventHandler(std::function<void(const SDL_Event&)> handler) { onEvent_ = std::move(handler); }
     // For what draws over the demo in the same window (the developer player's overlay).
     SDL_Window* sdlWindow() const { return window_; }
@@ -51,12 +53,13 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     int samples_ = 0;
+    bool quitRequested_ = false;
     std::function<void(const SDL_Event&)> onEvent_;
     std::unique_ptr<RenderContext> render_; // the render code's state for this GL context
 };
 
-// Ends the process at once, as Escape and closing the window do: the display mode is
-// restored, nothing else is released.
-[[noreturn]] void quitNow();
+// Thrown out of a loading step when the window asked to quit: loading stops, and the program
+// leaves as it would at the demo's end.
+struct QuitRequested {};
 
 } // namespace zf

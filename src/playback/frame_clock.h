@@ -9,13 +9,9 @@
 
 namespace zf {
 
-// The demo stops once the music passes demoEndMilliseconds (graph/demo_context.h); that one
-// itself is drawn.
-inline constexpr int endTimeMilliseconds = demoEndMilliseconds;
-
-// The position in whole milliseconds, truncated.
+// The position in whole milliseconds, truncated. A run stops once the position passes the
+// project's end (DemoContext::endMilliseconds); that millisecond itself is drawn.
 inline int frameMilliseconds(double positionSeconds) { return static_cast<int>(positionSeconds * 1000.0); }
-inline bool pastEnd(int milliseconds) { return milliseconds > endTimeMilliseconds; }
 // Every frame time is a whole number of milliseconds.
 inline float frameTime(int milliseconds) { return static_cast<float>(milliseconds / 1000.0); }
 

@@ -1,10 +1,6 @@
 #include "playback/live_project.h"
 
-#include <fstream>
-#include <iterator>
 #include <utility>
-
-#include "project/text_format/project_compiler.h"
 
 namespace zf {
 
@@ -24,7 +20,7 @@ std::vector<LiveProject::Stamp> LiveProject::stampsNow() const
     return stamps;
 }
 
-std::optional<std::vector<std::uint8_t>> LiveProject::poll()
+std::optional<ProjectFile> LiveProject::poll()
 {
     const std::vector<Stamp> now = stampsNow();
     if (!now.front().readable) {
@@ -34,22 +30,13 @@ std::optional<std::vector<std::uint8_t>> LiveProject::poll()
     if (seen_ && *seen_ == now)
         return std::nullopt;
     seen_ = now;
-
-    std::ifstream in(path_, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (looksLikeBlob(bytes)) {
-        files_ = {path_};
-        seen_ = stampsNow();
-        error_.clear();
-        return bytes;
-    }
     try {
-        CompiledProject compiled = compileProject(std::string(bytes.begin(), bytes.end()), path_);
-        files_ = compiled.sourceMap.files();
+        ProjectFile file = readProjectFile(path_);
+        files_ = file.files;
         seen_ = stampsNow();
         error_.clear();
-        return std::move(compiled.blob);
-    } catch (const CompileError& e) {
+        return file;
+    } catch (const ProjectFileError& e) {
         error_ = e.what(); // the files of the last good compile stay watched
         return std::nullopt;
     }

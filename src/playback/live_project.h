@@ -9,15 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "playback/project_file.h"
+
 namespace zf {
 
 class LiveProject {
 public:
     explicit LiveProject(std::string path);
 
-    // The project's blob when the file, or a file it includes, changed since the last look
-    // (the first look always counts as a change) and it compiled; nothing otherwise.
-    std::optional<std::vector<std::uint8_t>> poll();
+    // The project when the file, or a file it includes, changed since the last look (the
+    // first look always counts as a change) and it compiled; nothing otherwise.
+    std::optional<ProjectFile> poll();
     // Why the last change did not compile (or could not be read); empty after a good one.
     const std::string& error() const { return error_; }
     const std::string& path() const { return path_; }

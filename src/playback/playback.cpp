@@ -76,14 +76,13 @@ void Playback::warmUp()
 
 namespace {
 
-void checkFrameTime(double seconds, double musicEnd)
+void checkFrameTime(double seconds, double projectEnd, double musicEnd)
 {
     char text[160];
-    const double demoEnd = endTimeMilliseconds / 1000.0;
     if (seconds < 0)
         std::snprintf(text, sizeof text, "time %g s is before the start of the demo", seconds);
-    else if (seconds > demoEnd)
-        std::snprintf(text, sizeof text, "time %g s is past the end of the demo (%g s)", seconds, demoEnd);
+    else if (seconds > projectEnd)
+        std::snprintf(text, sizeof text, "time %g s is past the end of the demo (%g s)", seconds, projectEnd);
     else if (seconds > musicEnd)
         std::snprintf(text, sizeof text, "time %g s is past the end of the music (%.2f s)", seconds, musicEnd);
     else
@@ -95,7 +94,7 @@ void checkFrameTime(double seconds, double musicEnd)
 
 PixelImage Playback::renderFrameAt(AudioStream& music, double seconds, Vector2i size)
 {
-    checkFrameTime(seconds, music.bytesToSeconds(music.length()));
+    checkFrameTime(seconds, project_->context->endMilliseconds() / 1000.0, music.bytesToSeconds(music.length()));
     music.play();
     music.setPosition(music.secondsToBytes(seconds));
     applyMusic();
@@ -105,7 +104,7 @@ PixelImage Playback::renderFrameAt(AudioStream& music, double seconds, Vector2i 
 
 PixelImage Playback::renderFrameAt(double seconds, Vector2i size)
 {
-    checkFrameTime(seconds, 1e30);
+    checkFrameTime(seconds, project_->context->endMilliseconds() / 1000.0, 1e30);
     return renderScreenshot(*project_->context, frameTime(frameMilliseconds(seconds)), size);
 }
 

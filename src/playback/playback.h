@@ -58,7 +58,7 @@ public:
     // The frame at music position `seconds` as the program would show it, drawn off-screen at
     // `size`: a music stream on the virtual clock is moved there (its callbacks running on
     // the way), its newest samples applied, and the frame time taken from its position. A
-    // time past the end of the demo or of the music is a FrameTimeError.
+    // time past the end of the project (its last clip) or of the music is a FrameTimeError.
     PixelImage renderFrameAt(AudioStream& music, double seconds, Vector2i size);
     // The same without music: the spectrum stays as it is (silent).
     PixelImage renderFrameAt(double seconds, Vector2i size);

@@ -81,25 +81,8 @@ void TimeControl::slower() { speed_ = std::max(0.25, speed_ / 2); }
 
 void TimeControl::faster() { speed_ = std::min(2.0, speed_ * 2); }
 
-std::string TimeControl::barBeat() const
-{
-    if (!tempo_)
-        return {};
-    const double beats = time_ / tempo_->beatSeconds();
-    const long bar = static_cast<long>(beats / tempo_->beatsPerBar) + 1;
-    const long beat = static_cast<long>(beats) % tempo_->beatsPerBar + 1;
-    return std::to_string(bar) + "." + std::to_string(beat);
-}
+std::string TimeControl::barBeat() const { return tempo_ ? tempo_->barBeatAt(time_) : std::string(); }
 
-std::string TimeControl::section() const
-{
-    if (!tempo_)
-        return {};
-    std::string name;
-    for (const TempoMap::Section& s : tempo_->sections)
-        if (tempo_->barStart(s.startBar) <= time_ + 1e-9)
-            name = s.name;
-    return name;
-}
+std::string TimeControl::section() const { return tempo_ ? tempo_->sectionAt(time_) : std::string(); }
 
 } // namespace zf

@@ -43,4 +43,20 @@ std::string missingGlRequirements()
     return missingGlRequirements(epoxy_gl_version(), list ? list : "");
 }
 
+std::string glRequirementsProblem(const std::string& missing, int vertexTextureUnits)
+{
+    if (!missing.empty())
+        return "the OpenGL driver lacks " + missing + ", which the demo needs";
+    if (vertexTextureUnits <= 0)
+        return noVertexTexturesMessage;
+    return {};
+}
+
+std::string glRequirementsProblem()
+{
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS, &units);
+    return glRequirementsProblem(missingGlRequirements(), units);
+}
+
 } // namespace zf

@@ -20,4 +20,14 @@ std::string missingGlRequirements(int version, std::string_view extensions);
 // The same for the current context.
 std::string missingGlRequirements();
 
+// Shown as it stands when the GL has no vertex texture units.
+inline constexpr const char* noVertexTexturesMessage =
+    "Sorry, your graphics card is not OpenGL 2.0 compatible. \n(No vertex texture image units are available.)";
+
+// The one message every run gives for a GL that lacks what the demo needs: `missing` as
+// missingGlRequirements names it, then the vertex textures; empty when it has everything.
+std::string glRequirementsProblem(const std::string& missing, int vertexTextureUnits);
+// The same for the current context.
+std::string glRequirementsProblem();
+
 } // namespace zf

@@ -50,7 +50,7 @@ HiddenGlContext::HiddenGlContext()
     }
     const std::string missing = missingGlRequirements();
     if (!missing.empty()) {
-        const std::string message = "the OpenGL of " + renderer() + " lacks " + missing;
+        const std::string message = glRequirementsProblem(missing, 1);
         SDL_GL_DeleteContext(context_);
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

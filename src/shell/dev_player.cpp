@@ -11,16 +11,12 @@
 #include <memory>
 #include <optional>
 
-#include "graph/blob_reader.h"
-#include "graph/demo_context.h"
 #include "graph/printable_text.h"
 #include "platform/audio_stream.h"
 #include "platform/demo_window.h"
-#include "playback/frame_clock.h"
+#include "playback/demo_run.h"
 #include "playback/live_project.h"
-#include "playback/playback.h"
 #include "playback/time_control.h"
-#include "project/text_format/tempo_map.h"
 #include "render/frame.h"
 #include "shell/error_message.h"
 #include "shell/startup.h"
@@ -81,12 +77,12 @@ struct Overlay {
     std::size_t next = 0;
     std::string reloadError;
 
-    void draw(const TimeControl& c, Project& project, double fps, const std::string& compileError)
+    void draw(const TimeControl& c, const DemoRun::Moment& now, double fps, const std::string& compileError)
     {
         ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
         ImGui::SetNextWindowBgAlpha(0.7f);
         ImGui::Begin("zentrofalk --dev", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
-        ImGui::Text("%7.2f s   bar %s   %s", c.time(), c.barBeat().c_str(), c.section().c_str());
+        ImGui::Text("%7.2f s   bar %s   %s", c.time(), now.barBeat.c_str(), now.section.c_str());
         ImGui::Text("%s   speed %.2gx   %5.1f fps", c.playing() ? "playing" : "paused ", c.speed(), fps);
         if (c.loopIn())
             ImGui::Text("loop %.2f .. %s", *c.loopIn(), c.loopOut() ? std::to_string(*c.loopOut()).c_str() : "(mark the end)");
@@ -94,10 +90,8 @@ struct Overlay {
                          50, ImVec2(240, 40));
         ImGui::Separator();
         ImGui::TextUnformatted("playing now:");
-        for (const Clip* clip : project.context->activeClipsAt(static_cast<float>(c.time()))) {
-            const TypeInfo* type = findType(clip->root->getTypeId());
-            ImGui::BulletText("%s (%.1f .. %.1f s)", type ? type->name : "?", clip->start, clip->end);
-        }
+        for (const DemoRun::ClipShown& clip : now.clips)
+            ImGui::BulletText("%s (%.1f .. %.1f s)", clip.className.c_str(), clip.start, clip.end);
         const std::string& error = !compileError.empty() ? compileError : reloadError;
         if (!error.empty()) {
             ImGui::Separator();
@@ -114,55 +108,48 @@ struct Overlay {
     }
 };
 
-} // namespace
 
-int runDevPlayer(const CommandLine& options)
+// Dear ImGui drawing over the run's window, from start to teardown.
+class OverlayContext {
+public:
+    explicit OverlayContext(DemoWindow& window)
+    {
+        IMGUI_CHECKVERSION();
+        ImGui::CreateContext();
+        ImGui::GetIO().IniFilename = nullptr;
+        ImGui_ImplSDL2_InitForOpenGL(window.sdlWindow(), window.glContext());
+        ImGui_ImplOpenGL2_Init();
+    }
+    ~OverlayContext()
+    {
+        ImGui_ImplOpenGL2_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+    }
+    OverlayContext(const OverlayContext&) = delete;
+    OverlayContext& operator=(const OverlayContext&) = delete;
+};
+
+// A new version of the live project, when there is one: the run plays it from now on, or
+// goes on with the one it has and says why.
+void reloadIfChanged(LiveProject& live, DemoRun& run, Overlay& overlay)
 {
-    DemoSettings settings = presetSettings(options);
-    settings.fullScreen = false;
-    settings.width = options.width.value_or(1280);
-    settings.height = options.height.value_or(720);
-
-    std::optional<LiveProject> live;
-    std::vector<std::uint8_t> blob;
-    std::unique_ptr<AudioStream> music;
+    std::optional<ProjectFile> next = live.poll();
+    if (!next)
+        return;
     try {
-        if (!options.projectFile.empty()) {
-            live.emplace(options.projectFile);
-            std::optional<std::vector<std::uint8_t>> first = live->poll();
-            if (!first)
-                throw std::runtime_error(live->error());
-            blob = std::move(*first);
-        } else {
-            blob = projectBlob(options);
-        }
-        music = AudioStream::open(findMusicFile(options.musicFile.empty() ? "zu_lamo.mp3" : options.musicFile),
-                                  AudioStream::Clock::Device);
-    } catch (const std::exception& e) {
-        printError(e.what());
-        return 1;
+        run.reload(*next);
+        overlay.reloadError.clear();
+    } catch (const RunError& e) {
+        overlay.reloadError = e.what();
     }
+    setInitialFrameState();
+}
 
-    DemoWindow window(settings);
-    GLint units = 0;
-    glGetIntegerv(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS, &units);
-    settings.vertexTextures = units > 0;
-    std::unique_ptr<Playback> playback;
-    try {
-        playback = std::make_unique<Playback>(blob, settings);
-    } catch (const BlobError& e) {
-        printError(options.projectFile + ": " + e.what());
-        return 1;
-    }
-
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    ImGui::GetIO().IniFilename = nullptr;
-    ImGui_ImplSDL2_InitForOpenGL(window.sdlWindow(), window.glContext());
-    ImGui_ImplOpenGL2_Init();
-
-    const double end = std::min(music->bytesToSeconds(music->length()), endTimeMilliseconds / 1000.0);
-    TimeControl control(end, &builtinTempoMap());
+void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& live)
+{
+    const OverlayContext imgui(window);
+    TimeControl control(run.endSeconds(), run.tempoMap());
     Keys keys{control};
     window.setEventHandler([&](const SDL_Event& event) {
         ImGui_ImplSDL2_ProcessEvent(&event);
@@ -174,8 +161,7 @@ int runDevPlayer(const CommandLine& options)
     setInitialFrameState();
     Clock::time_point last = Clock::now(), lastPoll = last;
     double fps = 0;
-    for (;;) {
-        window.pumpMessages();
+    while (window.pumpMessages()) {
         const Clock::time_point now = Clock::now();
         const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
@@ -185,39 +171,68 @@ int runDevPlayer(const CommandLine& options)
 
         const double before = control.time();
         control.advance(dt);
-        followWithMusic(*music, control, keys.jumped || control.time() < before);
+        followWithMusic(*run.music(), control, keys.jumped || control.time() < before);
         keys.jumped = false;
 
         if (live && std::chrono::duration<double>(now - lastPoll).count() > reloadEverySeconds) {
             lastPoll = now;
-            if (std::optional<std::vector<std::uint8_t>> next = live->poll()) {
-                try {
-                    playback->reload(*next);
-                    overlay.reloadError.clear();
-                } catch (const BlobError& e) {
-                    overlay.reloadError = live->path() + ": " + e.what();
-                }
-                setInitialFrameState();
-            }
+            reloadIfChanged(*live, run, overlay);
         }
 
-        playback->takeMusicNow(*music);
+        run.takeMusicNow();
         int width = 0, height = 0;
         SDL_GL_GetDrawableSize(window.sdlWindow(), &width, &height);
         glViewport(0, 0, width, height);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        playback->drawFrame(frameTime(frameMilliseconds(control.time())));
+        if (const std::optional<float> t = run.frameAt(control.time()))
+            run.drawFrame(*t);
 
         ImGui_ImplOpenGL2_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
-        overlay.draw(control, playback->project(), fps, live ? live->error() : std::string());
+        overlay.draw(control, run.momentAt(control.time()), fps, live ? live->error() : std::string());
         ImGui::Render();
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
         glPopAttrib();
         window.present();
     }
+    window.setEventHandler({});
+}
+
+} // namespace
+
+int runDevPlayer(const CommandLine& options)
+{
+    DemoSettings settings = presetSettings(options);
+    settings.fullScreen = false;
+    settings.width = options.width.value_or(1280);
+    settings.height = options.height.value_or(720);
+
+    try {
+        std::optional<LiveProject> live;
+        ProjectFile project;
+        if (!options.projectFile.empty()) {
+            live.emplace(options.projectFile);
+            std::optional<ProjectFile> first = live->poll();
+            if (!first)
+                throw RunError(live->error());
+            project = std::move(*first);
+        } else {
+            project = projectFileFor(options);
+        }
+        RunInputs inputs = openRunInputs(std::move(project), options.musicFile, AudioStream::Clock::Device);
+        DemoWindow window(settings);
+        {
+            DemoRun run(std::move(inputs), settings);
+            runStudio(window, run, live);
+            run.music()->stop();
+        }
+    } catch (const std::exception& e) {
+        printError(e.what());
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace zf

@@ -3,9 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "playback/playback.h"
+#include "playback/demo_run.h"
 #include "render/frame.h"
-#include "playback/frame_clock.h"
 #include "platform/audio_stream.h"
 #include "platform/demo_window.h"
 
@@ -22,26 +21,26 @@ void waitForPlayback(DemoWindow& window, AudioStream& music)
     while (!music.isActive()) {
         if (std::chrono::steady_clock::now() > giveUp)
             throw AudioError("the music did not start playing within 5 seconds");
-        window.pumpMessages();
+        if (!window.pumpMessages())
+            return;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
 } // namespace
 
-void runFrameLoop(DemoWindow& window, Playback& playback, AudioStream& music)
+void runFrameLoop(DemoWindow& window, DemoRun& run)
 {
+    AudioStream& music = *run.music();
     setInitialFrameState();
-    playback.warmUp();
+    run.warmUp();
     music.play();
     waitForPlayback(window, music);
-    while (music.isActive()) {
-        window.pumpMessages();
-        playback.applyMusic();
-        const int ms = frameMilliseconds(music.bytesToSeconds(music.position()));
-        if (pastEnd(ms))
+    while (music.isActive() && window.pumpMessages()) {
+        const std::optional<float> t = run.frameAt(music.bytesToSeconds(music.position()));
+        if (!t)
             break;
-        playback.drawFrame(frameTime(ms));
+        run.drawFrame(*t);
         window.present();
     }
 }

@@ -4,12 +4,11 @@
 
 namespace zf {
 
-class AudioStream;
+class DemoRun;
 class DemoWindow;
-class Playback;
 
-// Starts the music, waits for it to play (at most a few seconds: then AudioError), draws
-// frames until it stops or passes the end time.
-void runFrameLoop(DemoWindow& window, Playback& playback, AudioStream& music);
+// Starts the run's music, waits for it to play (at most a few seconds: then AudioError),
+// draws frames until it stops, passes the run's end or the window asks to quit.
+void runFrameLoop(DemoWindow& window, DemoRun& run);
 
 } // namespace zf

@@ -1,7 +1,6 @@
 #include "shell/screenshot.h"
 
 #include "bitmap/png_file.h"
-#include "playback/playback.h"
 #include "shell/offscreen_run.h"
 #include "shell/startup.h"
 
@@ -9,18 +8,14 @@ namespace zf {
 
 int takeScreenshot(const CommandLine& options)
 {
-    return runOffscreen(options, presetSettings(options),
-                        [&](std::span<const std::uint8_t> blob, AudioStream& music, const DemoSettings& settings) {
-                            PixelImage frame;
-                            {
-                                Playback playback(blob, settings);
-                                // Every callback up to the time runs, the last one leaving the newest samples.
-                                playback.attachMusic(music);
-                                frame = playback.renderFrameAt(music, *options.screenshotTime,
-                                                               {settings.width, settings.height});
-                            }
-                            writePng(frame, options.screenshotFile);
-                        });
+    return runOffscreen(options, presetSettings(options), [&](RunInputs inputs, const DemoSettings& settings) {
+        PixelImage frame;
+        {
+            DemoRun run(std::move(inputs), settings);
+            frame = run.renderFrameAt(*options.screenshotTime, {settings.width, settings.height});
+        }
+        writePng(frame, options.screenshotFile);
+    });
 }
 
 } // namespace zf

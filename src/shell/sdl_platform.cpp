@@ -77,7 +77,8 @@ std::unique_ptr<Project> SdlPlatform::loadProject(std::span<const std::uint8_t> 
 {
     DemoWindow& window = *window_;
     ProjectLoader loader(blob, settings, [&window](const ProjectLoader& l) {
-        window.pumpMessages();
+        if (!window.pumpMessages())
+            throw QuitRequested{};
         drawProgressFrame(l);
         window.present();
     });
@@ -88,10 +89,10 @@ std::unique_ptr<Project> SdlPlatform::loadProject(std::span<const std::uint8_t> 
     return loader.takeProject();
 }
 
-void SdlPlatform::runFrameLoop(Playback& playback, AudioStream& music)
+void SdlPlatform::runFrameLoop(DemoRun& run)
 {
     window_->setVsync(vsync_);
-    zf::runFrameLoop(*window_, playback, music);
+    zf::runFrameLoop(*window_, run);
 }
 
 } // namespace zf

@@ -21,7 +21,7 @@ public:
     void closeWindow() override;
     void showError(const std::string& message) override;
     std::unique_ptr<Project> loadProject(std::span<const std::uint8_t> blob, const DemoSettings& settings) override;
-    void runFrameLoop(Playback& playback, AudioStream& music) override;
+    void runFrameLoop(DemoRun& run) override;
 
 private:
     bool vsync_;

@@ -1,17 +1,9 @@
 #include "shell/startup.h"
 
-#include <cerrno>
-#include <cstring>
-
-#include <algorithm>
-#include <fstream>
-#include <iterator>
-
 #include "graph/blob_reader.h"
-#include "playback/playback.h"
+#include "playback/demo_run.h"
 #include "project/builtin_project.h"
 #include "project/project_loader.h"
-#include "project/text_format/project_compiler.h"
 #include "platform/audio_stream.h"
 #include "platform/demo_window.h"
 
@@ -30,19 +22,9 @@ DemoSettings presetSettings(const CommandLine& options)
     return s;
 }
 
-std::vector<std::uint8_t> projectBlob(const CommandLine& options)
+ProjectFile projectFileFor(const CommandLine& options)
 {
-    if (options.projectFile.empty()) {
-        const std::span<const std::uint8_t> blob = builtinProjectBlob();
-        return {blob.begin(), blob.end()};
-    }
-    std::ifstream in(options.projectFile, std::ios::binary);
-    if (!in)
-        throw std::runtime_error(options.projectFile + ": cannot read the project: " + std::strerror(errno));
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (looksLikeBlob(bytes))
-        return bytes;
-    return compileProject(std::string(bytes.begin(), bytes.end()), options.projectFile).blob;
+    return options.projectFile.empty() ? builtinProjectFile(builtinProjectBlob()) : readProjectFile(options.projectFile);
 }
 
 namespace {
@@ -50,18 +32,15 @@ namespace {
 // The steps after the dialog; each failure is one message and exit status 1.
 int play(const CommandLine& options, DemoSettings settings, StartupPlatform& platform)
 {
-    std::vector<std::uint8_t> blob;
+    // The project and the music are read before anything opens, so that a missing file is
+    // said at once.
+    RunInputs inputs;
     try {
-        blob = projectBlob(options);
+        inputs.project = projectFileFor(options);
+        inputs.musicPath = musicPath(options.musicFile);
+        inputs.clock = AudioStream::Clock::Device;
+        inputs.music = platform.openMusic(inputs.musicPath);
     } catch (const std::exception& e) {
-        platform.showError(e.what());
-        return 1;
-    }
-    // The music is decoded before anything opens, so that a missing file is said at once.
-    std::unique_ptr<AudioStream> music;
-    try {
-        music = platform.openMusic(findMusicFile(options.musicFile.empty() ? "zu_lamo.mp3" : options.musicFile));
-    } catch (const AudioError& e) {
         platform.showError(e.what());
         return 1;
     }
@@ -72,35 +51,32 @@ int play(const CommandLine& options, DemoSettings settings, StartupPlatform& pla
         platform.showError(e.what());
         return 1;
     }
-    if (const std::string missing = platform.missingGlRequirements(); !missing.empty()) {
-        platform.showError("zentrofalk needs " + missing + " of the OpenGL driver.");
+    const std::string missing = platform.missingGlRequirements();
+    const int vertexUnits = missing.empty() ? platform.maxVertexTextureUnits() : 0;
+    if (const std::string problem = glRequirementsProblem(missing, vertexUnits); !problem.empty()) {
+        platform.showError(problem);
         platform.closeWindow();
         return 1;
     }
-    settings.vertexTextures = platform.maxVertexTextureUnits() > 0;
-    if (!settings.vertexTextures) {
-        platform.showError(noVertexTexturesMessage);
-        platform.closeWindow();
-        return 1;
-    }
+    settings.vertexTextures = true;
 
-    std::unique_ptr<Playback> playback;
+    std::unique_ptr<Project> project;
     try {
-        playback = std::make_unique<Playback>(platform.loadProject(blob, settings), settings);
+        project = platform.loadProject(inputs.project.blob, settings);
     } catch (const BlobError& e) {
-        platform.showError(std::string(options.projectFile.empty() ? "the built-in project" : options.projectFile) +
-                           ": " + e.what());
+        platform.showError(inputs.project.name() + ": " + e.what());
         return 1;
+    } catch (const QuitRequested&) {
+        return 0; // Escape while loading
     }
-    music->setPosition(music->secondsToBytes(0.0));
-    playback->attachMusic(*music);
+    DemoRun run(std::move(inputs), std::move(project), settings);
     try {
-        platform.runFrameLoop(*playback, *music);
+        platform.runFrameLoop(run);
     } catch (const AudioError& e) {
         platform.showError(e.what());
         return 1;
     }
-    music->stop();
+    run.music()->stop();
     return 0;
 }
 

@@ -9,19 +9,19 @@
 #include <span>
 #include <string>
 
+#include "playback/project_file.h"
 #include "project/demo_settings.h"
+#include "render/gl_extensions.h"
 #include "shell/command_line.h"
 
 namespace zf {
 
 class AudioStream;
-class Playback;
+class DemoRun;
 struct Project;
 
-// Texts shown as they stand.
+// Shown as it stands.
 inline constexpr const char* noSse2Message = "Sorry, sse/sse2 is required to run this demo.";
-inline constexpr const char* noVertexTexturesMessage =
-    "Sorry, your graphics card is not OpenGL 2.0 compatible. \n(No vertex texture image units are available.)";
 
 class StartupPlatform {
 public:
@@ -39,18 +39,18 @@ public:
     // One message for the user: a message box where there is a display, and stderr.
     virtual void showError(const std::string& message) = 0;
     // Loads and precalculates behind the progress display, then clears the screen to black.
-    // Throws BlobError.
+    // Throws BlobError, and QuitRequested when the window is closed meanwhile.
     virtual std::unique_ptr<Project> loadProject(std::span<const std::uint8_t> blob, const DemoSettings& settings) = 0;
-    // Plays the music and draws the playback's frames until it ends. Throws AudioError.
-    virtual void runFrameLoop(Playback& playback, AudioStream& music) = 0;
+    // Plays the run's music and draws its frames until it ends. Throws AudioError.
+    virtual void runFrameLoop(DemoRun& run) = 0;
 };
 
 // The settings the dialog starts from: its defaults with the command line's presets.
 DemoSettings presetSettings(const CommandLine& options);
 
 // The project to play: the built-in one, or the file given (a blob, or a source compiled
-// here). Throws std::runtime_error with a message naming the file.
-std::vector<std::uint8_t> projectBlob(const CommandLine& options);
+// here). Throws ProjectFileError with a message naming the file.
+ProjectFile projectFileFor(const CommandLine& options);
 
 // Runs the program; answers the exit status (0 when the demo played or exit was chosen).
 int runStartup(const CommandLine& options, StartupPlatform& platform);

@@ -13,9 +13,8 @@
 #include "bitmap/png_file.h"
 #include "platform/audio_stream.h"
 #include "platform/video_file.h"
-#include "playback/frame_clock.h"
+#include "playback/demo_run.h"
 #include "playback/frame_queue.h"
-#include "playback/playback.h"
 #include "shell/offscreen_run.h"
 #include "shell/startup.h"
 
@@ -25,11 +24,64 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
 // Frames drawn but not yet encoded: enough to keep the encoder busy, few enough to bound
 // memory (a 1280 x 720 frame is 3.5 MiB).
 constexpr std::size_t queuedFrames = 4;
 
 std::atomic<bool> stopRequested{false};
+
+// The encoder on a thread of its own, fed through a bounded queue. However the drawing side
+// leaves (every frame drawn, Ctrl-C, a throw), the destructor closes the queue and joins the
+// thread, which finishes the file with the frames handed over: never a thread left running or
+// a file without its index.
+class EncoderThread {
+public:
+    explicit EncoderThread(VideoFile& file) : file_(file), queue_(queuedFrames), thread_([this] { encode(); }) {}
+    ~EncoderThread() { join(); }
+    EncoderThread(const EncoderThread&) = delete;
+    EncoderThread& operator=(const EncoderThread&) = delete;
+
+    // False once the encoder has stopped (it failed): draw no more.
+    bool push(PixelImage frame) { return queue_.push(std::move(frame)); }
+    // Waits for the frames handed over and the file's end; throws what the encoder met.
+    void finish()
+    {
+        join();
+        if (!error_.empty())
+            throw std::runtime_error(error_);
+    }
+    double seconds() const { return seconds_; }
+
+private:
+    void join()
+    {
+        queue_.close();
+        if (thread_.joinable())
+            thread_.join();
+    }
+    void encode()
+    {
+        try {
+            while (std::optional<PixelImage> frame = queue_.pop()) {
+                const Clock::time_point start = Clock::now();
+                file_.writeFrame(*frame);
+                seconds_ += secondsSince(start);
+            }
+            file_.finish();
+        } catch (const std::exception& e) {
+            error_ = e.what();
+            queue_.close();
+        }
+    }
+
+    VideoFile& file_;
+    FrameQueue<PixelImage> queue_;
+    std::string error_;
+    double seconds_ = 0;
+    std::thread thread_; // last: starts when the rest is ready
+};
 
 extern "C" void requestStop(int) { stopRequested = true; }
 
@@ -51,8 +103,6 @@ public:
 private:
     struct sigaction previous_ {};
 };
-
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // Progress on stderr: a bar redrawn in place on a terminal, a plain line every tenth otherwise.
 class Progress {
@@ -92,9 +142,9 @@ struct Range {
     long frames;
 };
 
-Range frameRange(const CommandLine& options, const AudioStream& music)
+Range frameRange(const CommandLine& options, const DemoRun& run)
 {
-    const double end = std::min(music.bytesToSeconds(music.length()), endTimeMilliseconds / 1000.0);
+    const double end = run.endSeconds();
     const double from = options.fromTime.value_or(0.0f);
     const double to = std::min<double>(options.toTime.value_or(static_cast<float>(end)), end);
     if (!(to > from))
@@ -129,13 +179,12 @@ void report(const std::string& what, const Timing& t, bool stopped)
 }
 
 // Frame k of the range, as a screenshot at its time would show it.
-PixelImage frameAt(Playback& playback, AudioStream& music, const Range& range, int fps, long k, Vector2i size)
+PixelImage frameAt(DemoRun& run, const Range& range, int fps, long k, Vector2i size)
 {
-    return playback.renderFrameAt(music, range.from + static_cast<double>(k) / fps, size);
+    return run.renderFrameAt(range.from + static_cast<double>(k) / fps, size);
 }
 
-Timing renderPngs(Playback& playback, AudioStream& music, const Range& range, const CommandLine& options,
-                  Vector2i size)
+Timing renderPngs(DemoRun& run, const Range& range, const CommandLine& options, Vector2i size)
 {
     const std::filesystem::path dir(options.renderFile);
     std::error_code error;
@@ -147,7 +196,7 @@ Timing renderPngs(Playback& playback, AudioStream& music, const Range& range, co
     const Clock::time_point start = Clock::now();
     for (long k = 0; k < range.frames && !stopRequested; ++k) {
         const Clock::time_point drawn = Clock::now();
-        const PixelImage frame = frameAt(playback, music, range, options.fps, k, size);
+        const PixelImage frame = frameAt(run, range, options.fps, k, size);
         t.render += secondsSince(drawn);
         char name[32];
         std::snprintf(name, sizeof name, "frame_%05ld.png", k);
@@ -160,9 +209,9 @@ Timing renderPngs(Playback& playback, AudioStream& music, const Range& range, co
     return t;
 }
 
-Timing renderFile(Playback& playback, AudioStream& music, const Range& range, const CommandLine& options,
-                  Vector2i size)
+Timing renderFile(DemoRun& run, const Range& range, const CommandLine& options, Vector2i size)
 {
+    const AudioStream& music = *run.music();
     VideoSettings settings;
     settings.size = size;
     settings.fps = options.fps;
@@ -171,41 +220,18 @@ Timing renderFile(Playback& playback, AudioStream& music, const Range& range, co
     settings.audio = musicBetween(music, range.from, range.to);
     VideoFile file(options.renderFile, settings);
 
-    // The encoder on a thread of its own, fed through the queue.
-    FrameQueue<PixelImage> queue(queuedFrames);
-    std::string encodeError;
-    double encodeSeconds = 0;
-    std::thread encoder([&] {
-        try {
-            while (std::optional<PixelImage> frame = queue.pop()) {
-                const Clock::time_point start = Clock::now();
-                file.writeFrame(*frame);
-                encodeSeconds += secondsSince(start);
-            }
-            file.finish();
-        } catch (const std::exception& e) {
-            encodeError = e.what();
-            queue.close();
-        }
-    });
-
     Timing t;
     Progress progress(range.frames);
     const Clock::time_point start = Clock::now();
-    for (long k = 0; k < range.frames && !stopRequested; ++k) {
-        const Clock::time_point drawn = Clock::now();
-        PixelImage frame = frameAt(playback, music, range, options.fps, k, size);
-        t.render += secondsSince(drawn);
-        if (!queue.push(std::move(frame)))
-            break;
-        progress.frameDone(++t.frames);
-    }
-    queue.close();
-    encoder.join();
-    if (!encodeError.empty())
-        throw std::runtime_error(encodeError);
+    const EncodedFrames encoded = encodeFrames(
+        file, range.frames, [&](long k) { return frameAt(run, range, options.fps, k, size); },
+        [&](long done) {
+            progress.frameDone(done);
+            return !stopRequested;
+        });
     t.total = secondsSince(start);
-    t.encode = encodeSeconds;
+    t.render = encoded.drawSeconds;
+    t.encode = encoded.encodeSeconds;
     t.frames = file.framesWritten();
     return t;
 }
@@ -220,17 +246,35 @@ int renderVideo(const CommandLine& options)
         sized.height = 720;
     }
     return runOffscreen(sized, presetSettings(sized),
-                        [&](std::span<const std::uint8_t> blob, AudioStream& music, const DemoSettings& settings) {
-                            const Range range = frameRange(sized, music);
+                        [&](RunInputs inputs, const DemoSettings& settings) {
+                            DemoRun run(std::move(inputs), settings);
+                            const Range range = frameRange(sized, run);
                             const Vector2i size{settings.width, settings.height};
-                            Playback playback(blob, settings);
-                            playback.attachMusic(music);
                             const InterruptGuard interrupts;
                             const bool pngs = !options.renderFile.empty() && options.renderFile.back() == '/';
-                            const Timing t = pngs ? renderPngs(playback, music, range, sized, size)
-                                                  : renderFile(playback, music, range, sized, size);
+                            const Timing t = pngs ? renderPngs(run, range, sized, size)
+                                                  : renderFile(run, range, sized, size);
                             report(options.renderFile, t, stopRequested);
                         });
+}
+
+EncodedFrames encodeFrames(VideoFile& file, long count, const std::function<PixelImage(long)>& draw,
+                           const std::function<bool(long)>& drawn)
+{
+    EncodedFrames result;
+    EncoderThread encoder(file);
+    for (long k = 0; k < count; ++k) {
+        const Clock::time_point start = Clock::now();
+        PixelImage frame = draw(k);
+        result.drawSeconds += secondsSince(start);
+        if (!encoder.push(std::move(frame)))
+            break;
+        if (!drawn(k + 1))
+            break;
+    }
+    encoder.finish();
+    result.encodeSeconds = encoder.seconds();
+    return result;
 }
 
 } // namespace zf

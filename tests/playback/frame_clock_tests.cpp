@@ -12,8 +12,6 @@ TEST(FrameClock, PositionsBecomeWholeMilliseconds)
     EXPECT_EQ(frameMilliseconds(1.2345), 1234);
     EXPECT_EQ(frameTime(frameMilliseconds(1.2345)), 1.234f);
     EXPECT_EQ(frameMilliseconds(0.0009), 0);
-    EXPECT_FALSE(pastEnd(frameMilliseconds(161.4))) << "161400 ms is drawn";
-    EXPECT_TRUE(pastEnd(frameMilliseconds(161.401)));
 }
 
 // 44100 Hz, 4 bytes a frame, whole frames.

@@ -30,7 +30,7 @@ TEST(LiveProject, PicksUpChangesAndKeepsTheLastGoodProjectOnErrors)
 
     const auto first = live.poll();
     ASSERT_TRUE(first.has_value()) << live.error();
-    EXPECT_EQ(*first, test::compileSource(good));
+    EXPECT_EQ(first->blob, test::compileSource(good));
     EXPECT_FALSE(live.poll().has_value()) << "unchanged: nothing new";
 
     write(file, test::projectSource("  a: FloatOperator\n    value = oops\n"));
@@ -42,7 +42,7 @@ TEST(LiveProject, PicksUpChangesAndKeepsTheLastGoodProjectOnErrors)
     write(file, fixed);
     const auto again = live.poll();
     ASSERT_TRUE(again.has_value());
-    EXPECT_EQ(*again, test::compileSource(fixed));
+    EXPECT_EQ(again->blob, test::compileSource(fixed));
     EXPECT_EQ(live.error(), "");
 
     fs::remove(file);
@@ -64,7 +64,7 @@ TEST(LiveProject, AChangeToAnIncludedFileCompilesAgain)
     write(dir / "part.zfp", "a: FloatOperator\n  value = 2\n");
     const auto again = live.poll();
     ASSERT_TRUE(again.has_value()) << live.error();
-    EXPECT_EQ(*again, test::compileSource(test::projectSource("  a: FloatOperator\n    value = 2\n")));
+    EXPECT_EQ(again->blob, test::compileSource(test::projectSource("  a: FloatOperator\n    value = 2\n")));
 
     write(dir / "part.zfp", "a: FloatOperator\n  value = oops\n");
     EXPECT_FALSE(live.poll().has_value());

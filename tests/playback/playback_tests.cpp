@@ -170,6 +170,7 @@ TEST_F(PlaybackTest, TheMusicReachesTheSpectrumAtTheFramesTime)
         AudioStream::open(files.track("one.mp3", 1.0), AudioStream::Clock::Virtual);
     const std::string source = "graph\n  b0: FloatOperator\n  b1: FloatOperator\n  b2: FloatOperator\n"
                                "  b3: FloatOperator\n  b4: FloatOperator\n  samples: ArrayConstant\n    size = 64\n"
+                               "timeline\n  track\n    clip b0 from 0 to 1\n"
                                "settings\n  samples = b0\n  aspect = b1\n  msLinear = b2\n  quality = b3\n"
                                "  vertexTextures = b4\n  spectrum = samples\n";
     Playback playback(test::compileSource(source), settings());

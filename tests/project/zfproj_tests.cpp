@@ -472,7 +472,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "no class is called 'Layer2d'; did you mean 'Layer2D'?"},
                       FailureCase{"FramePastTheEnd",
                                   {"frame", "@", "--time", "200", "-o", "/tmp/zf_never.png"}, 1,
-                                  "time 200 s is past the end of the demo (161.4 s)"},
+                                  "time 200 s is past the end of the demo (9 s)"},
                       FailureCase{"EvalBadTime", {"eval", "@", "ramp", "--time", "soon"}, 2,
                                   "--time takes a number, not 'soon'"},
                       FailureCase{"EvalUnknownNode", {"eval", "@", "nothing", "--time", "0"}, 1,
@@ -481,7 +481,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   "no node is called '#12'"},
                       FailureCase{"EvalNonFloat", {"eval", "@", "fft", "--time", "0"}, 1,
                                   "'fft' names a node of class ArrayFFT, which gives no float value"},
-                      FailureCase{"MissingFile", {"stats", "/nonexistent/x.zfp"}, 1, "cannot read /nonexistent/x.zfp"},
+                      FailureCase{"MissingFile", {"stats", "/nonexistent/x.zfp"}, 1, "/nonexistent/x.zfp: cannot read the project"},
+                      FailureCase{"ADirectory", {"stats", "/tmp"}, 1, "/tmp: not a file"},
                       FailureCase{"DecompileASource", {"decompile", "@"}, 1,
                                   "holds no zero byte, so it is a project source, not a blob"}),
     [](const ::testing::TestParamInfo<FailureCase>& param) { return param.param.name; });

@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
              "draw without one"},
         Case{"GL without framebuffer objects", "MESA_GL_VERSION_OVERRIDE=2.1 MESA_EXTENSION_OVERRIDE='-GL_ARB_framebuffer_object -GL_EXT_framebuffer_object' " +
                  shot + "--music short.mp3", 1,
-             "zentrofalk: the OpenGL of llvmpipe..."},
+             "zentrofalk: the OpenGL driver lacks framebuffer objects (GL_EXT_framebuffer_object), which the demo needs"},
         Case{"audio output that cannot open", "SDL_AUDIODRIVER=nosuchdriver $PROGRAM --no-dialog --windowed --size 64x48 --music short.mp3", 0,
              "zentrofalk: cannot open the audio output (Audio target 'nosuchdriver' not available); playing without sound"},
         Case{"font family that does not exist", "$ZFPROJ bitmap font.zfp words -o $DIR/words.png", 0,

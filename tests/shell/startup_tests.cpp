@@ -8,6 +8,7 @@
 #include "project/project_loader.h"
 #include "platform/audio_stream.h"
 #include "platform/demo_window.h"
+#include "playback/demo_run.h"
 #include "shell/startup.h"
 
 namespace zf {
@@ -59,9 +60,10 @@ public:
         loader.buildProject(false); // no GL here: nothing is precalculated
         return loader.takeProject();
     }
-    void runFrameLoop(Playback&, AudioStream& music) override
+    void runFrameLoop(DemoRun& run) override
     {
         record("frames");
+        AudioStream& music = *run.music();
         // Playing through on the virtual clock runs every planted callback once.
         music.play();
         music.addSync(0, [this](AudioStream&) { ++extraSyncs; });
@@ -129,7 +131,7 @@ TEST_F(StartupWithMusic, EveryWayOutAfterTheMusicIsOneMessage)
          "cannot create an OpenGL context: no visual"},
         {"no framebuffer objects", "", "framebuffer objects (GL_EXT_framebuffer_object)", 16,
          "sse, music, window, gl, error, close",
-         "zentrofalk needs framebuffer objects (GL_EXT_framebuffer_object) of the OpenGL driver."},
+         "the OpenGL driver lacks framebuffer objects (GL_EXT_framebuffer_object), which the demo needs"},
         {"no vertex textures", "", "", 0, "sse, music, window, gl, vertex textures, error, close",
          "Sorry, your graphics card is not OpenGL 2.0 compatible. \n(No vertex texture image units are available.)"},
     };

@@ -69,24 +69,23 @@ OpenedProject openProject(const std::string& path)
 {
     OpenedProject project;
     project.path = path;
-    std::vector<std::uint8_t> bytes = readFile(path);
-    if (looksLikeBlob(bytes)) {
-        try {
-            checkLoads(bytes);
-            project.document = decodeBlob(bytes, OperatorCatalog::standard(), true).document;
-        } catch (const BlobError& e) {
-            throw ProjectError(path + ": " + e.what());
-        }
-        project.blob = std::move(bytes);
+    ProjectFile file;
+    try {
+        file = readProjectFile(path);
+    } catch (const ProjectFileError& e) {
+        throw ProjectError(e.what());
+    }
+    project.blob = std::move(file.blob);
+    if (file.source) {
+        project.document = std::move(file.source->document);
+        project.sourceMap = std::move(file.source->sourceMap);
         return project;
     }
     try {
-        CompiledProject compiled = compileProject(std::string(bytes.begin(), bytes.end()), path);
-        project.blob = std::move(compiled.blob);
-        project.document = std::move(compiled.document);
-        project.sourceMap = std::move(compiled.sourceMap);
-    } catch (const CompileError& e) {
-        throw ProjectError(e.what());
+        checkLoads(project.blob);
+        project.document = decodeBlob(project.blob, OperatorCatalog::standard(), true).document;
+    } catch (const BlobError& e) {
+        throw ProjectError(path + ": " + e.what());
     }
     return project;
 }
@@ -131,17 +130,67 @@ std::unique_ptr<HiddenGlContext> openGlContext()
     }
 }
 
-RunningProject runProject(const std::string& path, const std::string& nodeName)
+std::unique_ptr<AudioStream> openMusic(const Arguments& args, Io& io)
 {
-    const OpenedProject opened = openProject(path);
-    const int index = findNode(opened, nodeName);
+    const std::string path = musicPath(args.value("--music"));
+    if (!args.has("--music") && !std::filesystem::exists(path)) {
+        io.err << "zfproj: no music (" << defaultMusicName << " not found; give --music FILE): the spectrum stays silent\n";
+        return nullptr;
+    }
+    try {
+        return AudioStream::open(path, AudioStream::Clock::Virtual);
+    } catch (const AudioError& e) {
+        throw ToolError(e.what());
+    }
+}
+
+namespace {
+
+RunningProject startRun(RunInputs inputs, std::unique_ptr<HiddenGlContext> gl, const DemoSettings& settings)
+{
     RunningProject running;
-    if (usesGl(opened.document))
-        running.gl = openGlContext();
-    running.playback = std::make_unique<Playback>(opened.blob, DemoSettings{});
-    running.project = &running.playback->project();
+    running.gl = std::move(gl);
+    try {
+        running.run = std::make_unique<DemoRun>(std::move(inputs), settings);
+    } catch (const RunError& e) {
+        throw ProjectError(e.what());
+    }
+    running.project = &running.run->project();
+    return running;
+}
+
+RunInputs inputsFor(OpenedProject opened, const Arguments* musicArgs, Io* io)
+{
+    RunInputs inputs;
+    inputs.project.path = opened.path;
+    inputs.project.blob = std::move(opened.blob);
+    if (musicArgs && io) {
+        inputs.music = openMusic(*musicArgs, *io);
+        inputs.musicPath = musicPath(musicArgs->value("--music"));
+    }
+    return inputs;
+}
+
+} // namespace
+
+RunningProject runProject(const std::string& path, const std::string& nodeName, const Arguments* musicArgs, Io* io)
+{
+    OpenedProject opened = openProject(path);
+    const int index = findNode(opened, nodeName);
+    std::unique_ptr<HiddenGlContext> gl = usesGl(opened.document) ? openGlContext() : nullptr;
+    RunningProject running = startRun(inputsFor(std::move(opened), musicArgs, io), std::move(gl), DemoSettings{});
     running.node = running.project->items.at(index);
     return running;
+}
+
+RunningProject runFrames(const std::string& path, Vector2i size, const Arguments& args, Io& io)
+{
+    RunInputs inputs = inputsFor(openProject(path), &args, &io);
+    std::unique_ptr<HiddenGlContext> gl = openGlContext();
+    DemoSettings settings;
+    settings.width = size.x;
+    settings.height = size.y;
+    return startRun(std::move(inputs), std::move(gl), settings);
 }
 
 float parseNumber(const std::string& option, const std::string& text)
@@ -166,25 +215,8 @@ RunningProject runProjectAtTime(const Arguments& args)
 {
     RunningProject running = runProject(args.positional[0], args.positional[1]);
     if (args.has("--time"))
-        running.project->context->setTime(parseNumber("--time", args.value("--time")));
+        running.run->setTimeAt(parseNumber("--time", args.value("--time")));
     return running;
-}
-
-std::unique_ptr<AudioStream> openMusic(const Arguments& args, Io& io)
-{
-    std::string path = args.value("--music");
-    if (path.empty()) {
-        path = findMusicFile("zu_lamo.mp3");
-        if (!std::filesystem::exists(path)) {
-            io.err << "zfproj: no music (zu_lamo.mp3 not found; give --music FILE): the spectrum stays silent\n";
-            return nullptr;
-        }
-    }
-    try {
-        return AudioStream::open(path, AudioStream::Clock::Virtual);
-    } catch (const AudioError& e) {
-        throw ToolError(e.what());
-    }
 }
 
 std::vector<std::string> formatWarnings(const std::string& path, Diagnostics warnings, const SourceMap& map)
@@ -216,14 +248,6 @@ Vector2i sizeOption(const Arguments& args, Vector2i fallback)
     } catch (const FrameSizeError& e) {
         throw UsageError(e.what());
     }
-}
-
-DemoSettings frameSettings(Vector2i size)
-{
-    DemoSettings settings;
-    settings.width = size.x;
-    settings.height = size.y;
-    return settings;
 }
 
 } // namespace zf::zfproj

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/audio_stream.h"
-#include "playback/playback.h"
+#include "playback/demo_run.h"
 #include "project/project_loader.h"
 #include "project/text_format/project_compiler.h"
 #include "project/text_format/project_document.h"
@@ -84,16 +84,20 @@ int findNode(const OpenedProject& project, const std::string& name);
 // nodes: what the verbs that look at a node's result (eval ...) start from.
 struct RunningProject {
     std::unique_ptr<HiddenGlContext> gl; // made first, gone last: GPU operators need it throughout
-    std::unique_ptr<Playback> playback;  // the project playing, as the program plays it
+    std::unique_ptr<DemoRun> run;        // the project playing, as the program plays it
     Project* project = nullptr;
     Operator* node = nullptr;
 };
 
-// The music named by --music, else the program's own (zu_lamo.mp3) when it can be found;
-// without one the spectrum stays silent, which is said on stderr.
+// The music named by --music, else the program's own when it can be found; without one the
+// spectrum stays silent, which is said on stderr.
 std::unique_ptr<AudioStream> openMusic(const Arguments& args, Io& io);
 
-RunningProject runProject(const std::string& path, const std::string& nodeName);
+// A run of the project at `path` (with the music when `io` is given), and its node `nodeName`.
+RunningProject runProject(const std::string& path, const std::string& nodeName, const Arguments* musicArgs = nullptr,
+                          Io* io = nullptr);
+// A run drawing frames of `size` off-screen, for the verbs that show frames.
+RunningProject runFrames(const std::string& path, Vector2i size, const Arguments& args, Io& io);
 
 // Whether the project holds operators that draw with OpenGL (render and scene operators):
 // those need a context even to precalculate.
@@ -103,8 +107,6 @@ std::unique_ptr<HiddenGlContext> openGlContext();
 
 // --size WxH, or `fallback` without it; a bad size is a UsageError.
 Vector2i sizeOption(const Arguments& args, Vector2i fallback);
-// The settings a project is loaded with to draw frames of `size` off-screen.
-DemoSettings frameSettings(Vector2i size);
 
 // Writes the image as PNG; a file that cannot be written is a ToolError.
 void writePngFile(const PixelImage& image, const std::string& path);

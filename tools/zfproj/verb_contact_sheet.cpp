@@ -8,8 +8,6 @@
 
 #include "bitmap/font_rasterizer.h"
 #include "graph/array_fft.h"
-#include "playback/playback.h"
-#include "playback/time_control.h"
 #include "platform/audio_stream.h"
 #include "project/text_format/tempo_map.h"
 #include "verbs.h"
@@ -99,12 +97,10 @@ void drawSpectrum(PixelImage& sheet, AudioStream& music, int x0, int y0, int wid
     }
 }
 
-std::string caption(double t, const TempoMap& tempo)
+std::string caption(double t, const DemoRun::Moment& moment)
 {
-    TimeControl clock(t, &tempo);
-    clock.seekTo(t);
     char text[96];
-    std::snprintf(text, sizeof text, "%.2f s   bar %s   %s", t, clock.barBeat().c_str(), clock.section().c_str());
+    std::snprintf(text, sizeof text, "%.2f s   bar %s   %s", t, moment.barBeat.c_str(), moment.section.c_str());
     return text;
 }
 
@@ -127,12 +123,8 @@ int runContactSheet(const Arguments& args, Io& io)
     if (long{columns} * (size.x + gap) * rows * (cellHeight + gap) > 400L * 1000 * 1000)
         throw UsageError("the sheet would be too large: fewer times or a smaller --size");
 
-    const OpenedProject opened = openProject(args.positional[0]);
-    const std::unique_ptr<AudioStream> music = openMusic(args, io);
-    const std::unique_ptr<HiddenGlContext> gl = openGlContext();
-    Playback playback(opened.blob, frameSettings(size));
-    if (music)
-        playback.attachMusic(*music);
+    RunningProject running = runFrames(args.positional[0], size, args, io);
+    DemoRun& run = *running.run;
 
     PixelImage sheet(gap + columns * (size.x + gap), gap + rows * static_cast<int>(cellHeight + gap));
     sheet.fill(sheetColour);
@@ -141,12 +133,12 @@ int runContactSheet(const Arguments& args, Io& io)
         const int x0 = gap + (i % columns) * (size.x + gap);
         const int y0 = gap + (i / columns) * static_cast<int>(cellHeight + gap);
         try {
-            paste(sheet, music ? playback.renderFrameAt(*music, t, size) : playback.renderFrameAt(t, size), x0, y0);
+            paste(sheet, run.renderFrameAt(t, size), x0, y0);
         } catch (const FrameTimeError& e) {
             throw ToolError(e.what());
         }
-        label(sheet, caption(t, builtinTempoMap()), x0 + 2, y0 + size.y + 2);
-        if (music)
+        label(sheet, caption(t, run.momentAt(t)), x0 + 2, y0 + size.y + 2);
+        if (AudioStream* music = run.music())
             drawSpectrum(sheet, *music, x0, y0 + size.y + labelHeight, size.x);
     }
     writePngFile(sheet, out);

@@ -1,11 +1,6 @@
 // frame: one frame of the demo at a music time, drawn off-screen and written as PNG. It plays
 // the project as the program's --screenshot does, music included, so the two agree.
 
-#include <filesystem>
-
-#include "playback/playback.h"
-#include "project/demo_settings.h"
-#include "platform/audio_stream.h"
 #include "verbs.h"
 
 namespace zf::zfproj {
@@ -18,19 +13,10 @@ int runFrame(const Arguments& args, Io& io)
     const float time = args.has("--time") ? parseNumber("--time", args.value("--time")) : 0.0f;
     const Vector2i size = sizeOption(args, {640, 480});
 
-    const OpenedProject opened = openProject(args.positional[0]);
-    const std::unique_ptr<AudioStream> music = openMusic(args, io);
-    const std::unique_ptr<HiddenGlContext> gl = openGlContext();
-    const DemoSettings settings = frameSettings(size);
     PixelImage frame;
     try {
-        Playback playback(opened.blob, settings);
-        if (music) {
-            playback.attachMusic(*music);
-            frame = playback.renderFrameAt(*music, time, size);
-        } else {
-            frame = playback.renderFrameAt(time, size);
-        }
+        RunningProject running = runFrames(args.positional[0], size, args, io);
+        frame = running.run->renderFrameAt(time, size);
     } catch (const FrameTimeError& e) {
         throw ToolError(e.what());
     }

@@ -30,16 +30,12 @@ std::string nameOf(const doc::Node& node)
 
 void checkClips(const doc::Document& document, Diagnostics& out)
 {
-    const double end = demoEndMilliseconds / 1000.0;
     for (const doc::Track& track : document.timeline) {
         for (std::size_t i = 0; i < track.clips.size(); ++i) {
             const doc::Clip& clip = track.clips[i];
             if (clip.end <= clip.start)
                 out.push_back({clip.pos, "this clip never plays: it ends (" + seconds(clip.end) + " s) before it starts (" +
                                              seconds(clip.start) + " s)"});
-            else if (fixed24Value(clip.start) > end)
-                out.push_back({clip.pos, "this clip never plays: it starts at " + seconds(clip.start) +
-                                             " s, after the demo ends (" + std::to_string(end).substr(0, 5) + " s)"});
             // A track plays its first clip that covers a time: a later one is hidden there.
             for (std::size_t j = 0; j < i; ++j) {
                 const doc::Clip& earlier = track.clips[j];

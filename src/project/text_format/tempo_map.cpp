@@ -56,6 +56,23 @@ const TempoMap::Section* TempoMap::findSection(std::string_view name) const
     return nullptr;
 }
 
+std::string TempoMap::sectionAt(double seconds) const
+{
+    std::string name;
+    for (const Section& s : sections)
+        if (barStart(s.startBar) <= seconds + 1e-9)
+            name = s.name;
+    return name;
+}
+
+std::string TempoMap::barBeatAt(double seconds) const
+{
+    const double beats = std::max(0.0, seconds) / beatSeconds();
+    const long bar = static_cast<long>(beats / beatsPerBar) + 1;
+    const long beat = static_cast<long>(beats) % beatsPerBar + 1;
+    return std::to_string(bar) + "." + std::to_string(beat);
+}
+
 TempoMap parseTempoMap(std::string_view text, const std::string& fileName)
 {
     TempoMap tempo;

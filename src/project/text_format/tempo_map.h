@@ -27,6 +27,10 @@ struct TempoMap {
     // Where bar `bar` (from 1) starts, in seconds.
     double barStart(double bar) const { return (bar - 1) * barSeconds(); }
     const Section* findSection(std::string_view name) const;
+    // The name of the section playing at `seconds` (empty before the first), and
+    // "bar.beat" there, both counted from 1.
+    std::string sectionAt(double seconds) const;
+    std::string barBeatAt(double seconds) const;
 };
 
 struct TempoMapError : std::runtime_error {

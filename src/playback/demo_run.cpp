@@ -1,0 +1,171 @@
+#include "playback/demo_run.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "graph/blob_reader.h"
+#include "graph/type_ids.h"
+#include "playback/frame_clock.h"
+#include "project/text_format/tempo_map.h"
+#include "render/frame.h"
+#include "render/gl_extensions.h"
+#include "render/render_context.h"
+
+namespace zf {
+
+std::string musicPath(const std::string& given) { return given.empty() ? findMusicFile(defaultMusicName) : given; }
+
+RunInputs openRunInputs(ProjectFile project, const std::string& musicGiven, AudioStream::Clock clock)
+{
+    RunInputs inputs{std::move(project), nullptr, musicPath(musicGiven), clock};
+    try {
+        inputs.music = AudioStream::open(inputs.musicPath, clock);
+    } catch (const AudioError& e) {
+        throw RunError(e.what());
+    }
+    return inputs;
+}
+
+RunInputs openRunInputs(const std::string& projectPath, const std::string& musicGiven, AudioStream::Clock clock)
+{
+    try {
+        return openRunInputs(readProjectFile(projectPath), musicGiven, clock);
+    } catch (const ProjectFileError& e) {
+        throw RunError(e.what());
+    }
+}
+
+namespace {
+
+std::unique_ptr<Project> load(const ProjectFile& file, const DemoSettings& settings,
+                              const ProjectLoader::Progress& progress)
+{
+    try {
+        ProjectLoader loader(file.blob, settings, progress);
+        loader.buildProject();
+        return loader.takeProject();
+    } catch (const BlobError& e) {
+        throw RunError(file.name() + ": " + e.what());
+    }
+}
+
+DemoSettings checkedAgainstGl(DemoSettings settings)
+{
+    if (!RenderContext::currentOrNull())
+        return settings;
+    const std::string problem = glRequirementsProblem();
+    if (!problem.empty())
+        throw RunError(problem);
+    settings.vertexTextures = true;
+    return settings;
+}
+
+} // namespace
+
+DemoRun::DemoRun(RunInputs inputs, DemoSettings settings, const ProjectLoader::Progress& progress)
+    : DemoRun(std::move(inputs), nullptr, checkedAgainstGl(settings))
+{
+    playback_ = std::make_unique<Playback>(load(project_, settings_, progress), settings_);
+    plantMusic();
+}
+
+DemoRun::DemoRun(RunInputs inputs, std::unique_ptr<Project> project, const DemoSettings& settings)
+    : project_(std::move(inputs.project)), music_(std::move(inputs.music)), musicPath_(std::move(inputs.musicPath)),
+      clock_(inputs.clock), settings_(settings), tempo_(&builtinTempoMap())
+{
+    if (project) {
+        playback_ = std::make_unique<Playback>(std::move(project), settings_);
+        plantMusic();
+    }
+}
+
+DemoRun::~DemoRun() = default;
+
+void DemoRun::plantMusic()
+{
+    if (!music_)
+        return;
+    music_->setPosition(music_->secondsToBytes(0.0));
+    playback_->attachMusic(*music_);
+}
+
+int DemoRun::endMilliseconds() const
+{
+    const int projectEnd = playback_->project().context->endMilliseconds();
+    if (!music_)
+        return projectEnd;
+    return std::min(projectEnd, frameMilliseconds(music_->bytesToSeconds(music_->length())));
+}
+
+std::optional<float> DemoRun::frameAt(double seconds)
+{
+    double heard = seconds;
+    if (music_ && clock_ == AudioStream::Clock::Virtual) {
+        music_->play();
+        music_->setPosition(music_->secondsToBytes(seconds));
+        heard = music_->bytesToSeconds(music_->position());
+    }
+    playback_->applyMusic();
+    const int ms = frameMilliseconds(heard);
+    const bool musicOver = music_ && heard >= music_->bytesToSeconds(music_->length());
+    if (ms > playback_->project().context->endMilliseconds() || musicOver)
+        return std::nullopt;
+    return frameTime(ms);
+}
+
+void DemoRun::drawFrame(float t) { playback_->drawFrame(t); }
+
+PixelImage DemoRun::renderFrameAt(double seconds, Vector2i size)
+{
+    return music_ ? playback_->renderFrameAt(*music_, seconds, size) : playback_->renderFrameAt(seconds, size);
+}
+
+void DemoRun::setTimeAt(double seconds)
+{
+    double heard = seconds;
+    if (music_ && clock_ == AudioStream::Clock::Virtual) {
+        if (seconds < lastTime_) {
+            music_ = AudioStream::open(musicPath_, clock_);
+            plantMusic();
+        }
+        lastTime_ = seconds;
+        music_->play();
+        music_->setPosition(music_->secondsToBytes(seconds));
+        playback_->applyMusic();
+        heard = music_->bytesToSeconds(music_->position());
+    }
+    playback_->project().context->setTime(music_ ? frameTime(frameMilliseconds(heard)) : static_cast<float>(seconds));
+}
+
+void DemoRun::takeMusicNow()
+{
+    if (music_)
+        playback_->takeMusicNow(*music_);
+}
+
+DemoRun::Moment DemoRun::momentAt(double seconds) const
+{
+    Moment moment;
+    for (const Clip* clip : playback_->project().context->activeClipsAt(static_cast<float>(seconds))) {
+        const TypeInfo* type = findType(clip->root->getTypeId());
+        moment.clips.push_back({type ? type->name : "?", clip->start, clip->end});
+    }
+    if (tempo_) {
+        moment.section = tempo_->sectionAt(seconds);
+        moment.barBeat = tempo_->barBeatAt(seconds);
+    }
+    return moment;
+}
+
+void DemoRun::reload(const ProjectFile& file)
+{
+    try {
+        playback_->reload(file.blob);
+    } catch (const BlobError& e) {
+        throw RunError(file.name() + ": " + e.what());
+    }
+    project_ = file;
+}
+
+} // namespace zf
