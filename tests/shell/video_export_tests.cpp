@@ -20,6 +20,7 @@ extern "C" {
 #include "music_synth.h"
 #include "project/compiler_fixture.h"
 #include "shell/screenshot.h"
+#include "platform/video_file.h"
 #include "shell/video_export.h"
 
 namespace zf {
@@ -196,6 +197,32 @@ TEST_F(VideoExportTest, NumberedPngsAreTheScreenshotsOfTheirTimes)
     ASSERT_EQ(frame.pixelCount(), shot.pixelCount());
     EXPECT_TRUE(std::equal(frame.pixels(), frame.pixels() + frame.pixelCount(), shot.pixels(),
                            [](Rgba8 a, Rgba8 b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }));
+}
+
+// Drawing that throws in the middle of an export: the encoder's thread is joined (not left
+// running, which would end the process) after it has encoded every frame handed over, and the
+// file is finished; the failure reaches the caller.
+TEST_F(VideoExportTest, AFailureWhileDrawingStillJoinsTheEncoderAndFinishesTheFile)
+{
+    VideoSettings settings;
+    settings.size = {64, 48};
+    settings.fps = 30;
+    const std::string file = path("failed.mp4");
+    {
+        VideoFile video(file, settings);
+        const auto draw = [](long k) {
+            if (k == 7)
+                throw std::runtime_error("drawing failed");
+            PixelImage frame(64, 48);
+            frame.fill(Rgba8{static_cast<std::uint8_t>(30 * k), 90, 200, 255});
+            return frame;
+        };
+        EXPECT_THROW(encodeFrames(video, 100, draw, [](long) { return true; }), std::runtime_error);
+        EXPECT_EQ(video.framesWritten(), 7);
+    }
+    const Probe p = probe(file);
+    EXPECT_EQ(p.videoStreams, 1);
+    EXPECT_EQ(p.videoPackets, 7);
 }
 
 #ifdef ZF_PROGRAM
