@@ -131,7 +131,7 @@ std::string busyScene()
 void BM_SceneFrame(benchmark::State& state)
 {
     gl();
-    meshVertexBuffers() = state.range(0) != 0;
+    RenderContext::current().meshVertexBuffers = state.range(0) != 0;
     const auto project = loadScene(busyScene());
     SceneToRender& root = sceneRoot(*project);
     OffscreenFramebuffer screen({640, 480});
@@ -141,7 +141,7 @@ void BM_SceneFrame(benchmark::State& state)
         root.drawToScreen();
         glFinish();
     }
-    meshVertexBuffers() = true;
+    RenderContext::current().meshVertexBuffers = true;
 }
 BENCHMARK(BM_SceneFrame)->ArgName("buffers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -58,6 +58,8 @@ struct ChosenFace {
 // under it may wait on the task scheduler, whose waiting thread could run another text job.
 class FontLibrary {
 public:
+    // Process-wide: fontconfig's configuration is, and the faces are the system's, read-only
+    // and the same for every project.
     static FontLibrary& get()
     {
         static FontLibrary library;

@@ -11,12 +11,6 @@ namespace {
 
 // One complex work buffer serves every ArrayFFT: only the main thread evaluates the graph,
 // and the spectra it produces are copied out before the next transform.
-std::vector<float>& workBuffer()
-{
-    static std::vector<float> buffer(512, 0.0f);
-    return buffer;
-}
-
 float sinf32(float x) { return float(std::sin(double(x))); }
 
 // Swaps complex pairs into bit-reversed order of their indices. i and j are float offsets.
@@ -125,7 +119,7 @@ void ArrayFFT::execute()
     const std::size_t n = x.size();
     if ((n & (n - 1)) != 0)
         return;
-    windowedMagnitudes(x, window_, workBuffer(), array_);
+    windowedMagnitudes(x, window_, work_, array_);
 }
 
 } // namespace zf

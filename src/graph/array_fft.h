@@ -21,6 +21,7 @@ public:
 
 private:
     std::vector<float> window_; // rebuilt only when the input length changes
+    std::vector<float> work_;   // the transform in place, kept between executes
 };
 
 // What ArrayFFT computes, for any caller: the n/2 magnitudes of the Hann-windowed transform

@@ -32,6 +32,7 @@ void Clip::update(float t) const
 
 namespace {
 
+// Which context is current is the thread's drawing state, as GL's current context is.
 DemoContext* currentContext = nullptr;
 
 } // namespace

@@ -11,10 +11,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "graph/random_generator.h"
+
 namespace zf {
 
 class Operator;
 class FloatOperator;
+class ExecutionProfiler;
 
 // A root operator placed on the timeline with its own time mapping.
 struct Clip {
@@ -84,6 +87,11 @@ public:
     std::vector<Track> tracks;
     // Shared by every ArrayFIFO of the project in ring mode; unsigned, so it wraps.
     std::uint32_t fifoWriteCounter = 0;
+    // The draws of this project's interpolators.
+    RandomGenerator random;
+    // Where this project's operators report their work while a frame is profiled, or
+    // nullptr (graph/execution_profile.h).
+    ExecutionProfiler* profiler = nullptr;
 
 private:
 

@@ -1,12 +1,13 @@
 #pragma once
-// Where a frame's time goes. While a profiler is installed, an operator executed through
+// Where a frame's time goes. While a profiler is installed in a project's context (its
+// DemoContext::profiler), an operator of that project executed through
 // executeOperator() or pull(), and a clip root while it draws, reports when its own work
 // starts and ends; the time between two reports belongs to the innermost operator at work.
 // Values (floats, curves) are not reported one by one: their time goes to whoever pulled them.
 // Without a profiler the cost is one test of a pointer.
 //
 // Main thread only: install a profiler between frames, never during precalculation, whose
-// jobs pull on other threads.
+// jobs pull on other threads. Each project has its own, so profiling one leaves another alone.
 
 namespace zf {
 
@@ -19,17 +20,10 @@ public:
     virtual void leave(Operator& op) = 0;
 };
 
-// The installed profiler, or nullptr.
-inline ExecutionProfiler* installedProfiler = nullptr;
-
-// Reports `op` at work for as long as it lives.
+// Reports `op` at work, to its context's profiler, for as long as it lives.
 class ProfileScope {
 public:
-    explicit ProfileScope(Operator& op) : profiler_(installedProfiler), op_(op)
-    {
-        if (profiler_)
-            profiler_->enter(op_);
-    }
+    explicit ProfileScope(Operator& op); // inline, in graph/operator.h
     ~ProfileScope()
     {
         if (profiler_)

@@ -108,16 +108,16 @@ void MathInterpolator::applyCommand(int command, float base, float range, float 
         duration_ = t - startTime_;
         break;
     case 1:
-        target_ = randomGenerator.amount(base, range);
+        target_ = context().random.amount(base, range);
         break;
     case 2:
-        target_ = randomGenerator.amount(static_cast<double>(value_) + base, range);
+        target_ = context().random.amount(static_cast<double>(value_) + base, range);
         break;
     case 3:
         value_ = target_;
         break;
     case 4:
-        stiffness_ = randomGenerator.amount(base, range);
+        stiffness_ = context().random.amount(base, range);
         mode_ = followMode;
         break;
     case 5:
@@ -126,7 +126,7 @@ void MathInterpolator::applyCommand(int command, float base, float range, float 
     case 8:
         startValue_ = value_;
         startTime_ = t;
-        duration_ = randomGenerator.amount(base, range);
+        duration_ = context().random.amount(base, range);
         mode_ = command;
         break;
     default:

@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "graph/demo_context.h"
 #include "graph/execution_profile.h"
 #include "graph/type_ids.h"
 
@@ -165,6 +166,12 @@ private:
     bool dirty_ = true;
     int changeCounter_ = 1;
 };
+
+inline ProfileScope::ProfileScope(Operator& op) : profiler_(op.context().profiler), op_(op)
+{
+    if (profiler_)
+        profiler_->enter(op_);
+}
 
 // op.execute(), reported to the installed profiler: the way to execute an input or a
 // source outside pull().

@@ -2,8 +2,6 @@
 
 namespace zf {
 
-RandomGenerator randomGenerator;
-
 int RandomGenerator::draw()
 {
     // Unsigned arithmetic wraps modulo 2^32.

@@ -1,6 +1,7 @@
 #pragma once
-// The process-wide pseudo-random generator of the interpolators: a 32-bit linear
-// congruential generator that nothing reseeds, so every run draws the same sequence.
+// The pseudo-random generator of a project's interpolators (DemoContext::random): a 32-bit
+// linear congruential generator that nothing reseeds, so every run draws the same sequence,
+// whatever other projects are alive and draw meanwhile.
 
 #include <cstdint>
 
@@ -14,13 +15,11 @@ public:
     // rounded once. Always makes exactly one draw, also when range is 0, so that the sequence
     // does not depend on the data.
     float amount(double base, double range);
-    // Back to the state of a fresh process.
+    // Back to the state of a fresh project.
     void reset() { state_ = 1; }
 
 private:
     std::uint32_t state_ = 1;
 };
-
-extern RandomGenerator randomGenerator;
 
 } // namespace zf

@@ -20,6 +20,8 @@ namespace {
 
 int coreCount() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
+// Process-wide: oneTBB bounds every arena of the process at once, so the limit cannot be a
+// project's.
 int& threadLimit()
 {
     static int limit = 0;

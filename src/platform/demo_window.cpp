@@ -56,11 +56,13 @@ DemoWindow::DemoWindow(const DemoSettings& settings)
     SDL_ShowCursor(settings.fullScreen ? SDL_DISABLE : SDL_ENABLE);
     SDL_GL_SetSwapInterval(0);
     render_ = std::make_unique<RenderContext>();
+    current_.emplace(*render_);
 }
 
 DemoWindow::~DemoWindow()
 {
     render_.reset(); // while its GL context is still current
+    current_.reset(); // the context current before this one is again
     SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
     SDL_ShowCursor(SDL_ENABLE);

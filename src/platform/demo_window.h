@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -56,6 +57,7 @@ private:
     bool quitRequested_ = false;
     std::function<void(const SDL_Event&)> onEvent_;
     std::unique_ptr<RenderContext> render_; // the render code's state for this GL context
+    std::optional<RenderContext::Scope> current_; // render_ is current while this lives
 };
 
 // Thrown out of a loading step when the window asked to quit: loading stops, and the program

@@ -6,6 +6,7 @@
 
 namespace {
 
+// Process-wide, as the operator new it counts for.
 std::atomic<std::uint64_t> allocations{0};
 
 void* allocate(std::size_t size)

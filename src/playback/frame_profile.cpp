@@ -29,7 +29,7 @@ int reportGroup(Operator& op)
 
 } // namespace
 
-FrameProfile::FrameProfile(const Project& project, const TempoMap& tempo) : tempo_(tempo)
+FrameProfile::FrameProfile(const Project& project, const TempoMap& tempo) : context_(*project.context), tempo_(tempo)
 {
     sections_.resize(tempo.sections.size() + 1);
     sections_[0].name = "all";
@@ -48,8 +48,8 @@ FrameProfile::FrameProfile(const Project& project, const TempoMap& tempo) : temp
 
 FrameProfile::~FrameProfile()
 {
-    if (installedProfiler == this)
-        installedProfiler = nullptr;
+    if (context_.profiler == this)
+        context_.profiler = nullptr;
     if (!queries_.empty())
         glDeleteQueries(static_cast<GLsizei>(queries_.size()), queries_.data());
 }
@@ -69,7 +69,7 @@ void FrameProfile::beginFrame(double musicTime)
         }
         glQueryCounter(queries_[queriesUsed_++], GL_TIMESTAMP);
     }
-    installedProfiler = this;
+    context_.profiler = this;
 }
 
 void FrameProfile::mark(bool waitForGl)
@@ -111,7 +111,7 @@ void FrameProfile::leave(Operator& op)
 void FrameProfile::endFrame()
 {
     mark(true);
-    installedProfiler = nullptr;
+    context_.profiler = nullptr;
     std::vector<double> glMilliseconds(stretches_.size(), 0.0);
     if (timerQueries_) {
         GLuint64 previous = 0;

@@ -18,6 +18,7 @@
 
 namespace zf {
 
+class DemoContext;
 struct Project;
 struct TempoMap;
 
@@ -67,6 +68,7 @@ private:
     std::string name(Operator* op) const;
 
     std::vector<Section> sections_; // the whole run, then the tempo map's sections
+    DemoContext& context_; // the project's, where it is installed while a frame is drawn
     const TempoMap& tempo_;
     std::unordered_map<const Operator*, int> items_;
     bool timerQueries_ = false;

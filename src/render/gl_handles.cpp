@@ -8,6 +8,7 @@ namespace zf {
 
 namespace {
 
+// Process-wide: they count the GL names of every context alike, which is what leak checks ask.
 int live[int(GlObjectKind::Count)] = {};
 
 void deleteName(GlObjectKind kind, GLuint name)

@@ -57,12 +57,14 @@ HiddenGlContext::HiddenGlContext()
         throw GlContextError(message);
     }
     render_ = std::make_unique<RenderContext>();
+    current_.emplace(*render_);
 }
 
 HiddenGlContext::~HiddenGlContext()
 {
     // The render context deletes its objects while the GL context is still current.
     render_.reset();
+    current_.reset(); // the context current before this one is again
     SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -3,6 +3,7 @@
 // offline rendering. It offers the same compatibility profile as the program's window.
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -39,6 +40,7 @@ private:
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::unique_ptr<RenderContext> render_;
+    std::optional<RenderContext::Scope> current_; // render_ is current while this lives
 };
 
 } // namespace zf

@@ -7,12 +7,13 @@ namespace zf {
 
 namespace {
 
+// Which context is current follows the GL context that is, itself process-wide state.
 RenderContext* currentContext = nullptr;
-std::uint64_t lastSerial = 0;
+std::uint64_t lastSerial = 0; // serials tell contexts apart over the whole process
 
 } // namespace
 
-RenderContext::RenderContext() : serial_(++lastSerial) { makeCurrent(); }
+RenderContext::RenderContext() : serial_(++lastSerial) {}
 
 RenderContext::~RenderContext()
 {
@@ -22,7 +23,9 @@ RenderContext::~RenderContext()
         currentContext = nullptr;
 }
 
-void RenderContext::makeCurrent() { currentContext = this; }
+RenderContext::Scope::Scope(RenderContext& context) : previous_(currentContext) { currentContext = &context; }
+
+RenderContext::Scope::~Scope() { currentContext = previous_; }
 
 RenderContext* RenderContext::currentOrNull() { return currentContext; }
 

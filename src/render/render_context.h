@@ -16,14 +16,24 @@ namespace zf {
 
 class RenderContext {
 public:
-    // Made current at once.
+    // Whoever owns it makes it current with a Scope.
     RenderContext();
     // Deletes the pool's textures; the GL context must still be current.
     ~RenderContext();
     RenderContext(const RenderContext&) = delete;
     RenderContext& operator=(const RenderContext&) = delete;
 
-    void makeCurrent();
+    // Makes a context current for as long as it lives, then the previous one again.
+    class Scope {
+    public:
+        explicit Scope(RenderContext& context);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        RenderContext* previous_;
+    };
     // The current one; the render code runs only with a GL context, so there must be one.
     static RenderContext& current();
     static RenderContext* currentOrNull();
@@ -48,6 +58,9 @@ public:
     bool drawingFrame = false;
     // Off: every execute draws again, as outside frames (a check that reuse changes nothing).
     bool reuseWithinFrame = true;
+    // Off: meshes are drawn from client memory at every draw instead of from a GL buffer
+    // uploaded once per change (a check, and a benchmark's baseline).
+    bool meshVertexBuffers = true;
 
 private:
     std::uint64_t serial_;

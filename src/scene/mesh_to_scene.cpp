@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "mesh/mesh_operator.h"
+#include "render/render_context.h"
 
 namespace zf {
 
@@ -94,11 +95,6 @@ void drawMesh(const Mesh& mesh, const SceneRenderContext& context, GLuint vertex
     glActiveTexture(static_cast<GLenum>(activeUnit));
 }
 
-bool& meshVertexBuffers()
-{
-    static bool on = true;
-    return on;
-}
 
 void makeModelviewBillboard()
 {
@@ -133,7 +129,7 @@ void MeshToScene::render(SceneRenderContext& context)
         return;
     if (billboard_->getValue() == 1)
         makeModelviewBillboard();
-    drawMesh(mesh->mesh(), context, meshVertexBuffers() ? uploaded(*mesh) : 0);
+    drawMesh(mesh->mesh(), context, RenderContext::current().meshVertexBuffers ? uploaded(*mesh) : 0);
 }
 
 GLuint MeshToScene::uploaded(MeshOperator& mesh)

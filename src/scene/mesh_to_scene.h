@@ -35,10 +35,6 @@ private:
 // vertices, or from client memory when it is 0.
 void drawMesh(const Mesh& mesh, const SceneRenderContext& context, GLuint vertexBuffer = 0);
 
-// Whether MeshToScene draws from buffers (on) or from client memory at every draw; tests
-// switch it to show both give the same pictures.
-bool& meshVertexBuffers();
-
 // Replaces the rotation and scale of the current modelview matrix by the identity, keeping
 // its translation, and leaves the matrix mode as it was.
 void makeModelviewBillboard();

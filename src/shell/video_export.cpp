@@ -30,6 +30,7 @@ double secondsSince(Clock::time_point start) { return std::chrono::duration<doub
 // memory (a 1280 x 720 frame is 3.5 MiB).
 constexpr std::size_t queuedFrames = 4;
 
+// Process-wide, as the signal that sets it.
 std::atomic<bool> stopRequested{false};
 
 // The encoder on a thread of its own, fed through a bounded queue. However the drawing side

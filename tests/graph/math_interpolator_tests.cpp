@@ -40,7 +40,7 @@ struct Rig {
 
     Rig()
     {
-        randomGenerator.reset();
+        DemoContext::current().random.reset();
         connect(first, op);
         connect(second, op);
         connect(clock, op);
@@ -215,13 +215,42 @@ TEST(MathInterpolator, ZeroDurationKeepsTheValue)
     }
 }
 
+// Each project draws from its own generator: two projects alive at once, their interpolators
+// firing in turn, draw the same targets as each project alone.
+TEST(MathInterpolator, TwoProjectsInterleavedDrawWhatEachDrawsAlone)
+{
+    const auto targets = [](std::vector<std::pair<DemoContext*, Rig*>> order) {
+        std::vector<float> drawn;
+        float t = 0;
+        for (auto [context, rig] : order) {
+            const DemoContext::Scope current(*context);
+            t += 1;
+            // A random target, then a jump to it.
+            drawn.push_back(rig->fireAt(t, command(1, 0, 100), command(3, 0, 0)));
+        }
+        return drawn;
+    };
+    DemoContext a, b, alone;
+    std::unique_ptr<Rig> rigA, rigB, rigAlone;
+    for (auto [context, rig] : {std::pair{&a, &rigA}, {&b, &rigB}, {&alone, &rigAlone}}) {
+        const DemoContext::Scope current(*context);
+        *rig = std::make_unique<Rig>();
+    }
+    const std::vector<float> interleaved =
+        targets({{&a, rigA.get()}, {&b, rigB.get()}, {&a, rigA.get()}, {&b, rigB.get()}, {&a, rigA.get()}});
+    const std::vector<float> single = targets({{&alone, rigAlone.get()}, {&alone, rigAlone.get()}, {&alone, rigAlone.get()}});
+    EXPECT_EQ((std::vector<float>{interleaved[0], interleaved[2], interleaved[4]}), single);
+    EXPECT_EQ((std::vector<float>{interleaved[1], interleaved[3]}), (std::vector<float>{single[0], single[1]}));
+    EXPECT_NE(single[0], single[1]) << "the draws move on";
+}
+
 TEST(MathInterpolator, ReadingTwiceRunsTheCommandsOnce)
 {
     Rig rig;
     rig.first.set(command(1, 0, 32768));
     rig.at(1);
     rig.op.getValue();
-    EXPECT_EQ(randomGenerator.draw(), 18467);
+    EXPECT_EQ(DemoContext::current().random.draw(), 18467);
 }
 
 TEST(MathInterpolator, MalformedInputsResetTheState)

@@ -30,6 +30,8 @@ TEST_F(FrameProfileTest, TimeGoesToTheInnermostOperatorAtWork)
 {
     const Project project;
     const TempoMap tempo = twoSections();
+    test::CountingOperator elsewhere; // of another project: not this profile's
+    const DemoContext::Scope ofTheProject(*project.context);
     test::CountingOperator outer, inner;
     FrameProfile profile(project, tempo);
     {
@@ -43,8 +45,13 @@ TEST_F(FrameProfileTest, TimeGoesToTheInnermostOperatorAtWork)
         const ProfileScope b(inner);
         busyFor(60);
     }
+    {
+        const ProfileScope c(elsewhere);
+        busyFor(5);
+    }
     profile.endFrame();
-    EXPECT_EQ(installedProfiler, nullptr) << "installed only while a frame is drawn";
+    EXPECT_EQ(project.context->profiler, nullptr) << "installed only while a frame is drawn";
+    EXPECT_EQ(profile.milliseconds(1, &elsewhere), 0.0);
 
     EXPECT_GE(profile.milliseconds(1, &inner), 60.0);
     EXPECT_GE(profile.milliseconds(1, &outer), 10.0);
