@@ -9,7 +9,7 @@
 
 #include "bitmap/bitmap_operator.h"
 #include "bitmap/parallel.h"
-#include "project/demo_settings.h"
+#include "graph/demo_settings.h"
 #include "project/project_loader.h"
 #include "project/text_format/project_compiler.h"
 

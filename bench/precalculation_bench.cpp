@@ -14,7 +14,7 @@
 
 #include "graph/task_scheduler.h"
 #include "project/builtin_project.h"
-#include "project/demo_settings.h"
+#include "graph/demo_settings.h"
 #include "project/project_loader.h"
 #include "project/text_format/project_compiler.h"
 #include "render/hidden_gl_context.h"

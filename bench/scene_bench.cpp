@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "project/demo_settings.h"
+#include "graph/demo_settings.h"
 #include "project/project_loader.h"
 #include "project/text_format/project_compiler.h"
 #include "render/frame.h"

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "project/demo_settings.h"
+#include "graph/demo_settings.h"
 #include "render/render_context.h"
 
 struct SDL_Window;

@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "bitmap/pixel_image.h"
-#include "project/demo_settings.h"
+#include "graph/demo_settings.h"
 #include "project/project_loader.h"
 
 namespace zf {

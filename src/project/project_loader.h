@@ -21,7 +21,7 @@
 #include "graph/blob_records.h"
 #include "graph/operator.h"
 #include "graph/demo_context.h"
-#include "project/demo_settings.h"
+#include "graph/demo_settings.h"
 
 namespace zf {
 

@@ -1,7 +1,7 @@
 #include "shell/banner.h"
 
 #include "bitmap/bitmap_operator.h"
-#include "project/demo_settings.h"
+#include "graph/demo_settings.h"
 #include "project/project_loader.h"
 #include "project/text_format/project_compiler.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "playback/demo_run.h"
-#include "project/demo_settings.h"
+#include "graph/demo_settings.h"
 #include "shell/command_line.h"
 
 namespace zf {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "project/demo_settings.h"
+#include "graph/demo_settings.h"
 
 namespace zf {
 

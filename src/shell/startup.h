@@ -10,7 +10,7 @@
 #include <string>
 
 #include "playback/project_file.h"
-#include "project/demo_settings.h"
+#include "graph/demo_settings.h"
 #include "render/gl_extensions.h"
 #include "shell/command_line.h"
 

@@ -4,7 +4,7 @@
 
 #include "graph/animation_operator.h"
 #include "graph/time_driver.h"
-#include "project/demo_settings.h"
+#include "graph/demo_settings.h"
 #include "support/curve_fixtures.h"
 #include "support/test_operator.h"
 

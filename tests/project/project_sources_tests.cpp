@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "graph/demo_context.h"
-#include "project/demo_settings.h"
+#include "graph/demo_settings.h"
 #include "project/project_loader.h"
 #include "project/text_format/project_compiler.h"
 #include "render/hidden_gl_context.h"

@@ -13,7 +13,7 @@
 #include "bitmap/pixel_image.h"
 #include "project/compiler_fixture.h"
 #include "graph/demo_context.h"
-#include "project/demo_settings.h"
+#include "graph/demo_settings.h"
 #include "project/project_loader.h"
 #include "render/active_render_target.h"
 #include "render/gl.h"

@@ -1,7 +1,7 @@
 // check: every problem of a project that can be found without running it.
 
 #include "graph/blob_reader.h"
-#include "project/demo_settings.h"
+#include "graph/demo_settings.h"
 #include "project/project_loader.h"
 #include "project/text_format/project_compiler.h"
 #include "project/text_format/project_warnings.h"
