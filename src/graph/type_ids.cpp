@@ -45,4 +45,10 @@ Family familyOf(const TypeInfo& type)
     return Family::Value;
 }
 
+Family familyOf(int typeId)
+{
+    const TypeInfo* type = findType(typeId);
+    return type ? familyOf(*type) : Family::Value;
+}
+
 } // namespace zf

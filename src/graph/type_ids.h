@@ -130,8 +130,12 @@ const TypeInfo* findType(const char* name);
 
 // What a class is, by its family base: a value (floats, vectors, curves, math, arrays,
 // adapters), one of the three CPU families, or one of the two that draw with GL.
+// This is the one way to ask: by the class's row of the type table.
 enum class Family { Value, Bitmap, Mesh, Spline, Render, Scene };
 Family familyOf(const TypeInfo& type);
+// By type id; an id no class has is a value.
+Family familyOf(int typeId);
 inline bool isCpuFamily(Family f) { return f == Family::Bitmap || f == Family::Mesh || f == Family::Spline; }
+inline bool drawsWithGl(Family f) { return f == Family::Render || f == Family::Scene; }
 
 } // namespace zf

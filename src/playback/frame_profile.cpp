@@ -18,8 +18,7 @@ namespace {
 // 0 render operators, 1 scene nodes, 2 CPU operators (bitmaps, meshes, splines), 3 the rest.
 int reportGroup(Operator& op)
 {
-    const TypeInfo* type = findType(op.getTypeId());
-    const Family family = type ? zf::familyOf(*type) : Family::Value;
+    const Family family = familyOf(op.getTypeId());
     if (family == Family::Render)
         return 0;
     if (family == Family::Scene)

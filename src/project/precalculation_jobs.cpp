@@ -22,7 +22,7 @@ Kind ownKind(Operator& op)
     if (!type || op.keepsState())
         return Kind::MainThreadOnly;
     const Family family = familyOf(*type);
-    if (family == Family::Render || family == Family::Scene)
+    if (drawsWithGl(family))
         return Kind::MainThreadOnly;
     return isCpuFamily(family) ? Kind::Job : Kind::Value;
 }

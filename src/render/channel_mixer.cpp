@@ -4,23 +4,23 @@ namespace zf {
 
 namespace {
 
-// Line by line, one source string each, no line ends.
-const std::vector<const char*> mixerSource = {
-    "uniform sampler2D inputTexture;",
-    "uniform vec4 mulR;",
-    "uniform vec4 mulG;",
-    "uniform vec4 mulB;",
-    "uniform vec4 mulA;",
-    "uniform vec4 add;",
-    "void main()",
-    "{",
-    "  vec4 col = texture2D(inputTexture, gl_TexCoord[0].st);",
-    "  float r = dot(col, mulR) + add.r;",
-    "  float g = dot(col, mulG) + add.g;",
-    "  float b = dot(col, mulB) + add.b;",
-    "  float a = dot(col, mulA) + add.a;",
-    "  gl_FragColor = vec4(r, g, b, a);",
-    "}"};
+// The fragment program, one text with its line ends.
+const ShaderSources mixerProgram{{}, {R"glsl(uniform sampler2D inputTexture;
+uniform vec4 mulR;
+uniform vec4 mulG;
+uniform vec4 mulB;
+uniform vec4 mulA;
+uniform vec4 add;
+void main()
+{
+  vec4 col = texture2D(inputTexture, gl_TexCoord[0].st);
+  float r = dot(col, mulR) + add.r;
+  float g = dot(col, mulG) + add.g;
+  float b = dot(col, mulB) + add.b;
+  float a = dot(col, mulA) + add.a;
+  gl_FragColor = vec4(r, g, b, a);
+}
+)glsl"}, {}};
 
 } // namespace
 
@@ -35,7 +35,7 @@ ChannelMixer::ChannelMixer()
 
 void ChannelMixer::renderPass(RenderOperator& source)
 {
-    if (!programReady(program_, mixerSource, "ChannelMixer"))
+    if (!programReady(program_, mixerProgram, "ChannelMixer"))
         return;
     beginSourcePass(source, program_);
     setUniformVec4Param(program_.program, "mulR", mulR_);

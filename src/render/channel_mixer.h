@@ -21,7 +21,7 @@ private:
     Vector4FloatOperator* mulB_;
     Vector4FloatOperator* mulA_;
     Vector4FloatOperator* add_;
-    FragmentProgram program_;
+    ShaderProgram program_;
 };
 
 } // namespace zf

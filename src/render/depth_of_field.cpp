@@ -4,24 +4,23 @@ namespace zf {
 
 namespace {
 
-// Line by line, one source string each, no line ends.
-const std::vector<const char*> depthOfFieldSource = {
-    "uniform sampler2D inputTexture;",
-    "uniform sampler2D blurTexture;",
-    "uniform sampler2D depthTexture;",
-    "uniform vec4 params;",
-    "void main()",
-    "{",
-    "  vec3 depthTexel = texture2D(depthTexture, gl_TexCoord[0].st).xyz;",
-    "  vec4 sceneTexel = texture2D(inputTexture, gl_TexCoord[0].st);",
-    "  vec4 blurTexel = texture2D(blurTexture, gl_TexCoord[0].st);",
-    "  float depth = (depthTexel.x * 255.0 / 256.0) + (depthTexel.y * 255.0 / 65536.0) + (depthTexel.z * 255.0 / "
-    "16777216.0);",
-    "  float sceneZ = (-params.z * params.w) / (depth - params.w);",
-    "  float blurFactor = clamp(abs(sceneZ - params.x) / params.y, 0.0, 1.0);",
-    "  gl_FragColor.xyz = mix(sceneTexel, blurTexel, blurFactor).xyz;",
-    "  gl_FragColor.a = 1.0;",
-    "}"};
+// The fragment program, one text with its line ends.
+const ShaderSources depthOfFieldProgram{{}, {R"glsl(uniform sampler2D inputTexture;
+uniform sampler2D blurTexture;
+uniform sampler2D depthTexture;
+uniform vec4 params;
+void main()
+{
+  vec3 depthTexel = texture2D(depthTexture, gl_TexCoord[0].st).xyz;
+  vec4 sceneTexel = texture2D(inputTexture, gl_TexCoord[0].st);
+  vec4 blurTexel = texture2D(blurTexture, gl_TexCoord[0].st);
+  float depth = (depthTexel.x * 255.0 / 256.0) + (depthTexel.y * 255.0 / 65536.0) + (depthTexel.z * 255.0 / 16777216.0);
+  float sceneZ = (-params.z * params.w) / (depth - params.w);
+  float blurFactor = clamp(abs(sceneZ - params.x) / params.y, 0.0, 1.0);
+  gl_FragColor.xyz = mix(sceneTexel, blurTexel, blurFactor).xyz;
+  gl_FragColor.a = 1.0;
+}
+)glsl"}, {}};
 
 } // namespace
 
@@ -48,7 +47,7 @@ void DepthOfField::execute()
 
 void DepthOfField::renderPass(RenderOperator& sharp, RenderOperator& blurred)
 {
-    if (!programReady(program_, depthOfFieldSource, "DepthOfField"))
+    if (!programReady(program_, depthOfFieldProgram, "DepthOfField"))
         return;
     EffectPassStyle style;
     style.attributeMask = allAttributeGroups;

@@ -23,7 +23,7 @@ private:
     FloatOperator* focusDistance_;
     FloatOperator* focusRange_;
     Vector2FloatOperator* clipRange_;
-    FragmentProgram program_;
+    ShaderProgram program_;
 };
 
 } // namespace zf

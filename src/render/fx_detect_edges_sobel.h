@@ -18,7 +18,7 @@ private:
 
     FloatOperator* intensity_;
     FloatOperator* tapDistance_;
-    FragmentProgram program_;
+    ShaderProgram program_;
 };
 
 } // namespace zf

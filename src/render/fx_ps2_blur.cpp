@@ -6,37 +6,33 @@ namespace zf {
 
 namespace {
 
-// The program line by line (one source string each, no line ends), after the #version line
-// that the array constructor needs; the two passes differ in their step uniform.
-std::vector<const char*> blurSource(const char* stepDeclaration, const char* stepLine)
+// One program for both passes, after the #version line that the array constructor needs and
+// the pass's own step uniform.
+const char* const blurBody = R"glsl(uniform sampler2D inputTexture;
+uniform float glowFactor;
+const int NUMWT = 9;
+const float Gauss[NUMWT] = float[NUMWT](0.93, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2, 0.1);
+const float WT_NORMALIZE = (1.0/(1.0+2.0*(0.93 + 0.8 + 0.7 + 0.6 + 0.5 + 0.4 + 0.3 + 0.2 + 0.1)));
+void main()
 {
-    return {"#version 120\n",
-            "uniform sampler2D inputTexture;",
-            "uniform float glowFactor;",
-            stepDeclaration,
-            "const int NUMWT = 9;",
-            "const float Gauss[NUMWT] = float[NUMWT](0.93, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2, 0.1);",
-            "const float WT_NORMALIZE = (1.0/(1.0+2.0*(0.93 + 0.8 + 0.7 + 0.6 + 0.5 + 0.4 + 0.3 + 0.2 + 0.1)));",
-            "void main()",
-            "{",
-            "  vec4 c2;",
-            "  vec4 c = texture2D(inputTexture, gl_TexCoord[0].st) * (WT_NORMALIZE);",
-            stepLine,
-            "  vec2 dir = step;",
-            "  for (int i = 0; i < NUMWT; i++)",
-            "  {",
-            "    c2 = texture2D(inputTexture, gl_TexCoord[0].st + dir);",
-            "    c += c2 * (Gauss[i]*WT_NORMALIZE);",
-            "    c2 = texture2D(inputTexture, gl_TexCoord[0].st - dir);",
-            "    c += c2 * (Gauss[i]*WT_NORMALIZE);",
-            "    dir += step;",
-            "  }",
-            "  gl_FragColor = c * glowFactor;",
-            "}"};
+  vec4 c2;
+  vec4 c = texture2D(inputTexture, gl_TexCoord[0].st) * (WT_NORMALIZE);
+  vec2 step = STEP;
+  vec2 dir = step;
+  for (int i = 0; i < NUMWT; i++)
+  {
+    c2 = texture2D(inputTexture, gl_TexCoord[0].st + dir);
+    c += c2 * (Gauss[i]*WT_NORMALIZE);
+    c2 = texture2D(inputTexture, gl_TexCoord[0].st - dir);
+    c += c2 * (Gauss[i]*WT_NORMALIZE);
+    dir += step;
+  }
+  gl_FragColor = c * glowFactor;
 }
+)glsl";
 
-const std::vector<const char*> horizontalSource = blurSource("uniform float stepH;", "  vec2 step = vec2(stepH, 0);");
-const std::vector<const char*> verticalSource = blurSource("uniform float stepV;", "  vec2 step = vec2(0, stepV);");
+const ShaderSources horizontalProgram{{}, {"#version 120\nuniform float stepH;\n#define STEP vec2(stepH, 0)\n", blurBody}, {}};
+const ShaderSources verticalProgram{{}, {"#version 120\nuniform float stepV;\n#define STEP vec2(0, stepV)\n", blurBody}, {}};
 
 } // namespace
 
@@ -48,8 +44,8 @@ fxPS2Blur::fxPS2Blur()
 
 void fxPS2Blur::renderPass(RenderOperator& source)
 {
-    const bool ready = programReady(horizontal_, horizontalSource, "fxPS2Blur (horizontal)");
-    if (!programReady(vertical_, verticalSource, "fxPS2Blur (vertical)") || !ready)
+    const bool ready = programReady(horizontal_, horizontalProgram, "fxPS2Blur (horizontal)");
+    if (!programReady(vertical_, verticalProgram, "fxPS2Blur (vertical)") || !ready)
         return;
     const float step = stepFor(stepDivisor_->getValue());
     const Vector2i size = source.getSize();
@@ -66,7 +62,7 @@ void fxPS2Blur::renderPass(RenderOperator& source)
     endEffectPass(1);
 }
 
-void fxPS2Blur::blurPass(FragmentProgram& program, const char* stepName, GLuint texture, float step)
+void fxPS2Blur::blurPass(ShaderProgram& program, const char* stepName, GLuint texture, float step)
 {
     bindTextureUnit(0, texture);
     glUseProgram(program.program);

@@ -17,12 +17,12 @@ public:
 
 private:
     void renderPass(RenderOperator& source) override;
-    void blurPass(FragmentProgram& program, const char* stepName, GLuint texture, float step);
+    void blurPass(ShaderProgram& program, const char* stepName, GLuint texture, float step);
 
     FloatOperator* glowFactor_;
     IntOperator* stepDivisor_;
-    FragmentProgram horizontal_;
-    FragmentProgram vertical_;
+    ShaderProgram horizontal_;
+    ShaderProgram vertical_;
 };
 
 } // namespace zf

@@ -67,14 +67,6 @@ GlProgram linkProgram(std::initializer_list<GLuint> shaders, const std::vector<s
 
 } // namespace
 
-void buildFragmentProgram(FragmentProgram& p, const std::vector<const char*>& sources, const std::string& owner)
-{
-    p.shader = compileShader(GL_FRAGMENT_SHADER, sources, owner);
-    if (p.shader)
-        p.program = linkProgram({p.shader.get()}, {}, "fragment", owner);
-    p.failed = !p.program;
-}
-
 void buildShaderProgram(ShaderProgram& p, const ShaderSources& sources, const std::string& owner)
 {
     p.reset();
@@ -93,10 +85,10 @@ void buildShaderProgram(ShaderProgram& p, const ShaderSources& sources, const st
     p.failed = !p.program;
 }
 
-bool programReady(FragmentProgram& program, const std::vector<const char*>& sources, const char* owner)
+bool programReady(ShaderProgram& program, const ShaderSources& sources, const char* owner)
 {
     if (program.needsBuild())
-        buildFragmentProgram(program, sources, owner);
+        buildShaderProgram(program, sources, owner);
     return program.usable();
 }
 

@@ -15,20 +15,9 @@ class FloatOperator;
 class Vector2FloatOperator;
 class Vector4FloatOperator;
 
-// A fragment shader linked on its own into a program: vertices pass through the fixed
-// function stage, so the shader reads gl_TexCoord[0] as the fullscreen quad sets it. Owned by
-// its operator: the GL objects go when the operator does.
-struct FragmentProgram {
-    GlShader shader;
-    GlProgram program;
-    bool failed = false; // compile or link failed; reported once, and nothing is drawn with it
-
-    bool needsBuild() const { return program == 0 && !failed; }
-    bool usable() const { return program != 0; }
-};
-
-// A program of a vertex shader, a fragment shader or both (a stage without a shader runs the
-// fixed function), owned by its operator like FragmentProgram.
+// A program of a vertex shader, a fragment shader or both; a stage without a shader runs the
+// fixed function (an effect's fragment program reads gl_TexCoord[0] as the fullscreen quad
+// sets it). Owned by its operator: the GL objects go when the operator does.
 struct ShaderProgram {
     GlShader vertexShader;
     GlShader fragmentShader;
@@ -41,7 +30,8 @@ struct ShaderProgram {
     void reset() { *this = ShaderProgram(); }
 };
 
-// What a ShaderProgram is made of: the source strings of each stage (joined as they are; an
+// What a ShaderProgram is made of: the texts of each stage (GLSL with its line ends; several
+// are joined as they are, so a #version or #define line can go before a shared text; an
 // empty list leaves the stage out) and attribute locations bound before linking.
 struct ShaderSources {
     std::vector<const char*> vertex;
@@ -53,14 +43,10 @@ struct ShaderSources {
 // `owner` and the stage, and leaves the program 0 and `failed` set.
 void buildShaderProgram(ShaderProgram& program, const ShaderSources& sources, const std::string& owner);
 
-// Compiles `sources` as one fragment shader (the strings are joined as they are: programs
-// kept line by line pass one string per line without line ends) and links it. A failure is
-// reported once on stderr with the driver's log, naming `owner`; the program then stays 0.
-void buildFragmentProgram(FragmentProgram& program, const std::vector<const char*>& sources, const std::string& owner);
-
 // Builds the program the first time (a failure is reported once); true when it can draw. The
-// owner is named as a plain string so that the check before every pass allocates nothing.
-bool programReady(FragmentProgram& program, const std::vector<const char*>& sources, const char* owner);
+// sources are kept by the caller and the owner is a plain string, so that the check before
+// every pass allocates nothing.
+bool programReady(ShaderProgram& program, const ShaderSources& sources, const char* owner);
 
 // Binds `texture` to texture unit `unit` and enables 2-D texturing there; unit `unit` stays
 // the active one.

@@ -4,37 +4,36 @@ namespace zf {
 
 namespace {
 
-// One string with line feeds (none after the last brace), after the #version line that the
-// array constructor needs.
-const std::vector<const char*> radialSource = {
-    "#version 120\n",
-    "uniform sampler2D inputTexture;\n"
-    "uniform float glowFactor;\n"
-    "uniform float stepV;\n"
-    "uniform vec2 center;\n"
-    "uniform float scale;\n"
-    "uniform float bias;\n"
-    "const int NUMWT = 9;\n"
-    "const float Gauss[NUMWT] = float[NUMWT](0.93, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2, 0.1);\n"
-    "const float WT_NORMALIZE = (1.0/(1.0+2.0*(0.93 + 0.8 + 0.7 + 0.6 + 0.5 + 0.4 + 0.3 + 0.2 + 0.1)));\n"
-    "void main()\n"
-    "{\n"
-    "  vec4 c2;\n"
-    "  vec4 c = texture2D(inputTexture, gl_TexCoord[0].st) * (WT_NORMALIZE);\n"
-    "  vec2 dir = (gl_TexCoord[0].st - center)*stepV*scale;\n"
-    "  vec2 offset = dir*bias;\n"
-    "  vec2 step = dir;\n"
-    "  for (int i = 0; i < NUMWT; i++)\n"
-    "  {\n"
-    "    c2 = texture2D(inputTexture, gl_TexCoord[0].st + dir + offset);\n"
-    "    c += c2 * (Gauss[i]*WT_NORMALIZE);\n"
-    "    c2 = texture2D(inputTexture, gl_TexCoord[0].st - dir + offset);\n"
-    "    c += c2 * (Gauss[i]*WT_NORMALIZE);\n"
-    "    dir += step;\n"
-    "  }\n"
-    "  gl_FragColor.rgb = c.rgb * glowFactor;\n"
-    "  gl_FragColor.a = 1.0;\n"
-    "}"};
+// The fragment program, one text with its line ends.
+const ShaderSources radialProgram{{}, {R"glsl(#version 120
+uniform sampler2D inputTexture;
+uniform float glowFactor;
+uniform float stepV;
+uniform vec2 center;
+uniform float scale;
+uniform float bias;
+const int NUMWT = 9;
+const float Gauss[NUMWT] = float[NUMWT](0.93, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2, 0.1);
+const float WT_NORMALIZE = (1.0/(1.0+2.0*(0.93 + 0.8 + 0.7 + 0.6 + 0.5 + 0.4 + 0.3 + 0.2 + 0.1)));
+void main()
+{
+  vec4 c2;
+  vec4 c = texture2D(inputTexture, gl_TexCoord[0].st) * (WT_NORMALIZE);
+  vec2 dir = (gl_TexCoord[0].st - center)*stepV*scale;
+  vec2 offset = dir*bias;
+  vec2 step = dir;
+  for (int i = 0; i < NUMWT; i++)
+  {
+    c2 = texture2D(inputTexture, gl_TexCoord[0].st + dir + offset);
+    c += c2 * (Gauss[i]*WT_NORMALIZE);
+    c2 = texture2D(inputTexture, gl_TexCoord[0].st - dir + offset);
+    c += c2 * (Gauss[i]*WT_NORMALIZE);
+    dir += step;
+  }
+  gl_FragColor.rgb = c.rgb * glowFactor;
+  gl_FragColor.a = 1.0;
+}
+)glsl"}, {}};
 
 } // namespace
 
@@ -49,7 +48,7 @@ RenderRadialBlur::RenderRadialBlur()
 
 void RenderRadialBlur::renderPass(RenderOperator& source)
 {
-    if (!programReady(program_, radialSource, "RenderRadialBlur"))
+    if (!programReady(program_, radialProgram, "RenderRadialBlur"))
         return;
     beginSourcePass(source, program_);
     setUniformFloat(program_.program, "glowFactor", glowFactor_);

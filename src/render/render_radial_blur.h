@@ -23,7 +23,7 @@ private:
     Vector2FloatOperator* center_;
     FloatOperator* scale_;
     FloatOperator* bias_;
-    FragmentProgram program_;
+    ShaderProgram program_;
 };
 
 } // namespace zf

@@ -15,7 +15,7 @@ void SingleInputEffect::execute()
     renderPass(*source);
 }
 
-void SingleInputEffect::beginSourcePass(RenderOperator& source, const FragmentProgram& program)
+void SingleInputEffect::beginSourcePass(RenderOperator& source, const ShaderProgram& program)
 {
     beginEffectPass(source.getSize(), EffectPassStyle{});
     bindTextureUnit(0, source.getTexture());

@@ -19,7 +19,7 @@ protected:
     // The usual pass: the output held at the source's size and bound, the source's texture on
     // unit 0 and `program` current with its inputTexture on unit 0. The caller sets its own
     // uniforms, then drawSourcePass draws the quad and ends the pass.
-    void beginSourcePass(RenderOperator& source, const FragmentProgram& program);
+    void beginSourcePass(RenderOperator& source, const ShaderProgram& program);
     void drawSourcePass();
 };
 

@@ -27,7 +27,7 @@ public:
             return;
         inputs[0]->execute();
         if (program.needsBuild()) {
-            buildFragmentProgram(program, {source_}, "ScaleEffect");
+            buildShaderProgram(program, {{}, {source_}, {}}, "ScaleEffect");
             ++builds;
         }
         if (!program.usable())
@@ -45,7 +45,7 @@ public:
         endEffectPass(1);
     }
 
-    FragmentProgram program;
+    ShaderProgram program;
     int builds = 0;
     float factor[4] = {0.5f, 1.0f, 0.0f, 1.0f};
 
@@ -134,24 +134,27 @@ TEST_F(EffectPassTest, AFailingProgramIsReportedOnceAndDrawsNothing)
     EXPECT_EQ(err.find("failed", err.find("failed") + 1), std::string::npos) << "once: " << err;
 }
 
-TEST_F(EffectPassTest, ProgramsGivenLineByLineAreJoinedAsTheyAre)
+TEST_F(EffectPassTest, AStagesTextsAreJoinedAsTheyAre)
 {
-    FragmentProgram program;
-    buildFragmentProgram(program, {"uniform vec4 c;", "void main()", "{ gl_FragColor = c; }"}, "lines");
+    ShaderProgram program;
+    buildShaderProgram(program, {{}, {"uniform vec4 c;", "void main()", "{ gl_FragColor = c; }"}, {}}, "pieces");
     EXPECT_TRUE(program.usable());
-    FragmentProgram versioned;
-    buildFragmentProgram(versioned, {"#version 120\n", "const float k[2] = float[2](0.5, 1.0);", "void main() { gl_FragColor = vec4(k[0]); }"},
-                         "versioned");
+    ShaderProgram versioned;
+    buildShaderProgram(versioned,
+                       {{}, {"#version 120\n", "const float k[2] = float[2](0.5, 1.0);\nvoid main() { gl_FragColor = vec4(k[0]); }\n"}, {}},
+                       "versioned");
     EXPECT_TRUE(versioned.usable()) << "array constructors need the version line in front";
 }
 
 TEST_F(EffectPassTest, UniformSettersTakeParameterValues)
 {
-    FragmentProgram program;
-    buildFragmentProgram(program,
-                         {"uniform float f; uniform vec2 v2; uniform vec4 v4;\n",
-                          "void main() { gl_FragColor = vec4(f, v2.x + v2.y, v4.z, v4.w); }\n"},
-                         "uniforms");
+    ShaderProgram program;
+    buildShaderProgram(program,
+                       {{},
+                        {"uniform float f; uniform vec2 v2; uniform vec4 v4;\n",
+                         "void main() { gl_FragColor = vec4(f, v2.x + v2.y, v4.z, v4.w); }\n"},
+                        {}},
+                       "uniforms");
     ASSERT_TRUE(program.usable());
     const std::unique_ptr<Project> project = load("  f: FloatOperator\n    value = 0.25\n"
                                                   "  v2: Float2Adapter\n    FloatOperator\n      value = 0.5\n"

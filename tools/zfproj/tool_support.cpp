@@ -106,9 +106,7 @@ namespace {
 bool anyUsesGl(const std::vector<doc::Node>& nodes)
 {
     for (const doc::Node& node : nodes) {
-        const TypeInfo* type = findType(node.typeId);
-        const std::string base = type ? type->base : "";
-        if (base == "RenderOperator" || base == "SceneOperator" || anyUsesGl(node.children))
+        if (drawsWithGl(familyOf(node.typeId)) || anyUsesGl(node.children))
             return true;
     }
     return false;
