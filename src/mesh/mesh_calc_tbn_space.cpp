@@ -37,17 +37,9 @@ void faceTangentFrame(const MeshVertex* corners, Vector3& tangent, Vector3& bino
     normalizeInPlace(binormal);
 }
 
-void MeshCalcTBNSpace::execute()
+void MeshCalcTBNSpace::filter(MeshOperator& source)
 {
-    if (!isDirty())
-        return;
-    clearDirty();
-    MeshOperator* source = pullOnlyInput<MeshOperator>();
-    if (!source) {
-        clearMesh();
-        return;
-    }
-    copyMeshFrom(*source);
+    copyMeshFrom(source);
 
     MeshVertex* v = mesh_.vertices.data() + mesh_.firstTriangleVertex();
     for (int t = 0; t < mesh_.triangleCount; ++t, v += 3)

@@ -3,14 +3,14 @@
 // input for normal mapping, one frame per face taken from its first three corners. The
 // normals are left as they come, flat or smoothed.
 
-#include "mesh/mesh_operator.h"
+#include "mesh/mesh_filter.h"
 
 namespace zf {
 
-class MeshCalcTBNSpace : public MeshOperator {
+class MeshCalcTBNSpace : public MeshFilter {
 public:
     int getTypeId() const override { return int(TypeId::MeshCalcTBNSpace); }
-    void execute() override;
+    void filter(MeshOperator& source) override;
 };
 
 // Tangent (texture u direction) and binormal (v direction) of the face whose first three

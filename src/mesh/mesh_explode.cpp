@@ -59,17 +59,9 @@ MeshExplode::MeshExplode()
 {
 }
 
-void MeshExplode::execute()
+void MeshExplode::filter(MeshOperator& source)
 {
-    if (!isDirty())
-        return;
-    clearDirty();
-    MeshOperator* source = pullOnlyInput<MeshOperator>();
-    if (!source) {
-        clearMesh();
-        return;
-    }
-    copyMeshIfSizeChanged(*source);
+    copyMeshIfSizeChanged(source);
 
     Explosion explosion;
     explosion.seed = seed_->getValue();
@@ -80,7 +72,7 @@ void MeshExplode::execute()
 
     // The faces are those of our own record: while the vertex count stays the same it keeps
     // the counts of its last copy, and each face it draws must move as one piece.
-    const MeshVertex* from = source->mesh().vertices.data();
+    const MeshVertex* from = source.mesh().vertices.data();
     MeshVertex* to = mesh_.vertices.data();
     std::size_t k = mesh_.firstTriangleVertex();
     for (std::size_t i = 0; i < k; ++i)

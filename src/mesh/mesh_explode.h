@@ -6,18 +6,18 @@
 #include "graph/basic_operator.h"
 #include "graph/float_operator.h"
 #include "graph/int_operator.h"
-#include "mesh/mesh_operator.h"
+#include "mesh/mesh_filter.h"
 
 namespace zf {
 
-class MeshExplode : public MeshOperator {
+class MeshExplode : public MeshFilter {
 public:
     MeshExplode();
     int getTypeId() const override { return int(TypeId::MeshExplode); }
     // Positions are recomputed from the input's current vertices at every build; the other
     // fields and the counts are copied only when the input's vertex count changes. Points and
     // lines take the input's positions unmoved; normals are never changed.
-    void execute() override;
+    void filter(MeshOperator& source) override;
 
 private:
     IntOperator* seed_;

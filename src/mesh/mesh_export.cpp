@@ -1,20 +1,12 @@
 #include "mesh/mesh_export.h"
 
-#include <charconv>
 #include <string>
+
+#include "math/float_text.h"
 
 namespace zf {
 
 namespace {
-
-// Nine significant digits round-trip every float; to_chars ignores the stream's locale and
-// formatting state.
-void writeReal(std::ostream& out, float x)
-{
-    char text[32];
-    const std::to_chars_result r = std::to_chars(text, text + sizeof text, x, std::chars_format::general, 9);
-    out.write(text, r.ptr - text);
-}
 
 void writeReals(std::ostream& out, const char* prefix, const float* values, int count, char separator)
 {
@@ -22,7 +14,7 @@ void writeReals(std::ostream& out, const char* prefix, const float* values, int 
     for (int i = 0; i < count; ++i) {
         if (i > 0)
             out << separator;
-        writeReal(out, values[i]);
+        writeFloat(out, values[i]);
     }
 }
 

@@ -97,17 +97,9 @@ void smoothMeshNormals(Mesh& mesh, float maxAngle) { Smoother(mesh, maxAngle).ru
 
 MeshSmoothNormals::MeshSmoothNormals() : smoothAngle_(addParameter<IntOperator>("smoothAngle", "degrees: faces meeting at less than this share their normals")) {}
 
-void MeshSmoothNormals::execute()
+void MeshSmoothNormals::filter(MeshOperator& source)
 {
-    if (!isDirty())
-        return;
-    clearDirty();
-    MeshOperator* source = pullOnlyInput<MeshOperator>();
-    if (!source) {
-        clearMesh();
-        return;
-    }
-    copyMeshFrom(*source);
+    copyMeshFrom(source);
     smoothAngleRadians_ = float(double(smoothAngle_->getValue()) * double(pi) / 180);
     smoothMeshNormals(mesh_, smoothAngleRadians_);
 }

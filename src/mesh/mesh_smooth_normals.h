@@ -5,15 +5,15 @@
 // flat face normals back. Points and lines keep the normals they had.
 
 #include "graph/int_operator.h"
-#include "mesh/mesh_operator.h"
+#include "mesh/mesh_filter.h"
 
 namespace zf {
 
-class MeshSmoothNormals : public MeshOperator {
+class MeshSmoothNormals : public MeshFilter {
 public:
     MeshSmoothNormals();
     int getTypeId() const override { return int(TypeId::MeshSmoothNormals); }
-    void execute() override;
+    void filter(MeshOperator& source) override;
 
 private:
     IntOperator* smoothAngle_;  // degrees

@@ -9,17 +9,9 @@ MeshTransform::MeshTransform()
 {
 }
 
-void MeshTransform::execute()
+void MeshTransform::filter(MeshOperator& source)
 {
-    if (!isDirty())
-        return;
-    clearDirty();
-    MeshOperator* source = pullOnlyInput<MeshOperator>();
-    if (!source) {
-        clearMesh();
-        return;
-    }
-    copyMeshIfSizeChanged(*source);
+    copyMeshIfSizeChanged(source);
 
     const Vector3 translation = translation_->get();
     const Vector3 rotation = rotation_->get();
@@ -30,7 +22,7 @@ void MeshTransform::execute()
     Matrix4 n = m;
     n.m[12] = n.m[13] = n.m[14] = 0;
 
-    const std::vector<MeshVertex>& from = source->mesh().vertices;
+    const std::vector<MeshVertex>& from = source.mesh().vertices;
     for (std::size_t i = 0; i < from.size(); ++i) {
         mesh_.vertices[i].position = transformPoint(m, from[i].position);
         mesh_.vertices[i].normal = transformPoint(n, from[i].normal);

@@ -52,6 +52,20 @@ bool programReady(ShaderProgram& program, const ShaderSources& sources, const ch
 // the active one.
 void bindTextureUnit(int unit, GLuint texture);
 
+// The active texture unit of when it was made, active again when it goes (or at restore()).
+class ActiveTextureUnitGuard {
+public:
+    ActiveTextureUnitGuard() { glGetIntegerv(GL_ACTIVE_TEXTURE, &saved_); }
+    ~ActiveTextureUnitGuard() { restore(); }
+    ActiveTextureUnitGuard(const ActiveTextureUnitGuard&) = delete;
+    ActiveTextureUnitGuard& operator=(const ActiveTextureUnitGuard&) = delete;
+
+    void restore() const { glActiveTexture(static_cast<GLenum>(saved_)); }
+
+private:
+    GLint saved_ = GL_TEXTURE0;
+};
+
 // Set on the program in use, the location looked up by name at every call.
 void setUniformInt(GLuint program, const char* name, int value);
 void setUniformFloat(GLuint program, const char* name, FloatOperator* value);

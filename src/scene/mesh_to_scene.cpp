@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "mesh/mesh_operator.h"
+#include "render/gl_program.h"
 #include "render/render_context.h"
 
 namespace zf {
@@ -68,8 +69,7 @@ void drawVertexRange(const SceneRenderContext& context, std::uintptr_t base, std
 
 void drawMesh(const Mesh& mesh, const SceneRenderContext& context, GLuint vertexBuffer)
 {
-    GLint activeUnit = GL_TEXTURE0;
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
+    const ActiveTextureUnitGuard activeUnit;
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
@@ -92,7 +92,6 @@ void drawMesh(const Mesh& mesh, const SceneRenderContext& context, GLuint vertex
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
-    glActiveTexture(static_cast<GLenum>(activeUnit));
 }
 
 

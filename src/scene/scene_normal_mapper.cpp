@@ -102,28 +102,28 @@ void SceneNormalMapper::render(SceneRenderContext& context)
         return;
     }
     glUseProgram(program_.program);
-    GLint savedUnit = GL_TEXTURE0;
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &savedUnit);
-    glEnable(GL_TEXTURE_2D);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, textureOf(inputs[1]));
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, textureOf(inputs[2]));
-    setUniforms(context);
+    {
+        const ActiveTextureUnitGuard savedUnit;
+        glEnable(GL_TEXTURE_2D);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, textureOf(inputs[1]));
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, textureOf(inputs[2]));
+        setUniforms(context);
 
-    const bool savedTangentSpace = context.useTangentSpace;
-    const auto savedUnits = context.textureUnits;
-    context.useTangentSpace = true;
-    context.textureUnits[0] = {true, 0}; // both textures are sampled with uv0
-    renderChild(0, context);
-    context.useTangentSpace = savedTangentSpace;
-    context.textureUnits = savedUnits;
+        const bool savedTangentSpace = context.useTangentSpace;
+        const auto savedUnits = context.textureUnits;
+        context.useTangentSpace = true;
+        context.textureUnits[0] = {true, 0}; // both textures are sampled with uv0
+        renderChild(0, context);
+        context.useTangentSpace = savedTangentSpace;
+        context.textureUnits = savedUnits;
 
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(static_cast<GLenum>(savedUnit));
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
     glUseProgram(0);
     context.stacks.popAttributes();
 }

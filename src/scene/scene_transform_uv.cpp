@@ -1,5 +1,7 @@
 #include "scene/scene_transform_uv.h"
 
+#include "render/gl_program.h"
+
 namespace zf {
 
 SceneTransformUV::SceneTransformUV()
@@ -41,9 +43,9 @@ void SceneTransformUV::render(SceneRenderContext& context)
     if (inputs.size() != 1)
         return;
     SceneOperator* child = childAt(0);
-    GLint savedMode = GL_MODELVIEW, savedUnit = GL_TEXTURE0;
+    GLint savedMode = GL_MODELVIEW;
     glGetIntegerv(GL_MATRIX_MODE, &savedMode);
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &savedUnit);
+    const ActiveTextureUnitGuard savedUnit;
 
     glMatrixMode(GL_TEXTURE);
     int wanted[2] = {}, pushed[2] = {};
@@ -58,7 +60,7 @@ void SceneTransformUV::render(SceneRenderContext& context)
         glMultMatrixf(uvMatrix_.m);
         pushed[pushedCount++] = wanted[i];
     }
-    glActiveTexture(static_cast<GLenum>(savedUnit));
+    savedUnit.restore();
     glMatrixMode(static_cast<GLenum>(savedMode));
 
     if (child)
@@ -69,7 +71,7 @@ void SceneTransformUV::render(SceneRenderContext& context)
         glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + pushed[i]));
         context.stacks.popTexture();
     }
-    glActiveTexture(static_cast<GLenum>(savedUnit));
+    savedUnit.restore();
     glMatrixMode(static_cast<GLenum>(savedMode));
 }
 

@@ -151,8 +151,7 @@ void SceneWireDeform::updateDataTexture()
     if (!reuse)
         dataTexture_ = GlTexture::create();
     dataRows_ = settings_.resolution;
-    GLint savedUnit = GL_TEXTURE0;
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &savedUnit);
+    const ActiveTextureUnitGuard savedUnit;
     glActiveTexture(GL_TEXTURE0 + dataTextureUnit);
     glBindTexture(GL_TEXTURE_2D, dataTexture_);
     if (reuse) {
@@ -165,7 +164,6 @@ void SceneWireDeform::updateDataTexture()
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB32F, 4, settings_.resolution, 0, GL_RGB, GL_FLOAT, rows_.data());
     }
     glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(static_cast<GLenum>(savedUnit));
 }
 
 void SceneWireDeform::setUniforms()
@@ -212,15 +210,15 @@ void SceneWireDeform::render(SceneRenderContext& context)
         return;
     }
     glUseProgram(program_.program);
-    GLint savedUnit = GL_TEXTURE0;
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &savedUnit);
-    glActiveTexture(GL_TEXTURE0 + dataTextureUnit);
-    glBindTexture(GL_TEXTURE_2D, dataTexture_);
-    setUniforms();
-    renderChild(0, context);
-    glActiveTexture(GL_TEXTURE0 + dataTextureUnit);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(static_cast<GLenum>(savedUnit));
+    {
+        const ActiveTextureUnitGuard savedUnit;
+        glActiveTexture(GL_TEXTURE0 + dataTextureUnit);
+        glBindTexture(GL_TEXTURE_2D, dataTexture_);
+        setUniforms();
+        renderChild(0, context);
+        glActiveTexture(GL_TEXTURE0 + dataTextureUnit);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
     glUseProgram(0);
     context.stacks.popAttributes();
 }

@@ -1,6 +1,7 @@
 #include "scene/set_texture.h"
 
 #include "render/gl_names.h"
+#include "render/gl_program.h"
 #include "render/render_operator.h"
 
 namespace zf {
@@ -43,23 +44,23 @@ void SetTexture::render(SceneRenderContext& context)
         renderChild(0, context);
         return;
     }
-    GLint savedUnit = GL_TEXTURE0;
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &savedUnit);
-    const GLenum glUnit = static_cast<GLenum>(GL_TEXTURE0 + unit);
-    glActiveTexture(glUnit);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapS_->getValue());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT_->getValue());
+    {
+        const ActiveTextureUnitGuard savedUnit;
+        const GLenum glUnit = static_cast<GLenum>(GL_TEXTURE0 + unit);
+        glActiveTexture(glUnit);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapS_->getValue());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT_->getValue());
 
-    const auto savedUnits = context.textureUnits;
-    context.textureUnits[static_cast<std::size_t>(unit)] = {true, uvSet_->getValue()};
-    renderChild(0, context);
-    context.textureUnits = savedUnits;
+        const auto savedUnits = context.textureUnits;
+        context.textureUnits[static_cast<std::size_t>(unit)] = {true, uvSet_->getValue()};
+        renderChild(0, context);
+        context.textureUnits = savedUnits;
 
-    glActiveTexture(glUnit);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(static_cast<GLenum>(savedUnit));
+        glActiveTexture(glUnit);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
     context.stacks.popAttributes();
 }
 

@@ -1,19 +1,10 @@
 #include "spline/spline_export.h"
 
-#include <charconv>
+#include "math/float_text.h"
 
 namespace zf {
 
 namespace {
-
-void writeNumber(std::ostream& out, float v)
-{
-    // to_chars, unlike the stream's own formatting, ignores the locale and the stream's
-    // precision settings.
-    char text[32];
-    const std::to_chars_result r = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 9);
-    out.write(text, r.ptr - text);
-}
 
 float sampleParameter(float from, float to, int i, int samples)
 {
@@ -34,7 +25,7 @@ void writeSplineSamplesCsv(SplineOperator& spline, float from, float to, int sam
         const Vector3 p = spline.evaluate(t);
         const float fields[4] = {t, p.x, p.y, p.z};
         for (int f = 0; f < 4; ++f) {
-            writeNumber(out, fields[f]);
+            writeFloat(out, fields[f]);
             out << (f < 3 ? ',' : '\n');
         }
     }

@@ -1,8 +1,8 @@
 // eval: the value of one float node over time, as the program would compute it.
 
-#include <cstdio>
 
 #include "graph/float_operator.h"
+#include "math/float_text.h"
 #include "verbs.h"
 
 namespace zf::zfproj {
@@ -23,9 +23,8 @@ int runEval(const Arguments& args, Io& io)
     for (float t : times) {
         // As the program's frame at that time: the samples of the last callback before it.
         running.run->setTimeAt(t);
-        char text[32];
-        std::snprintf(text, sizeof text, "%.9g", static_cast<double>(node->getValue()));
-        io.out << text << "\n";
+        writeFloat(io.out, node->getValue());
+        io.out << "\n";
     }
     return 0;
 }
