@@ -41,8 +41,9 @@ run: build
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 
-# Every test, then the demo played headless from start to end on the virtual clock, and the
-# project tool, under AddressSanitizer, UndefinedBehaviorSanitizer (any report stops the run)
+# Every test (the windowed frame loop through an Escape among them), then each headless mode
+# to its end (the timed run, a screenshot, a video export) and the project tool, under
+# AddressSanitizer, UndefinedBehaviorSanitizer (any report stops the run)
 # and LeakSanitizer. Mesa's own allocations are left out (scripts/lsan-suppressions.txt); so
 # that they still carry the driver's name at exit, libraries stay loaded to the end
 # (scripts/keep-libraries-loaded.c, preloaded).
@@ -59,6 +60,11 @@ asan: deps
 		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 1200
 	$(SANITIZER_ENV) xvfb-run -a -s "-screen 0 1280x1024x24" \
 		$(ASAN_BUILD)/zentrofalk --timedemo --size 160x120 --music $(ASAN_BUILD)/zu_lamo.mp3
+	$(SANITIZER_ENV) xvfb-run -a -s "-screen 0 1280x1024x24" \
+		$(ASAN_BUILD)/zentrofalk --screenshot 100 $(ASAN_BUILD)/asan-shot.png --size 160x120 --music $(ASAN_BUILD)/zu_lamo.mp3
+	$(SANITIZER_ENV) xvfb-run -a -s "-screen 0 1280x1024x24" \
+		$(ASAN_BUILD)/zentrofalk --render $(ASAN_BUILD)/asan-video.mp4 --project projects/scene_showcase.zfp \
+		--from 18 --size 160x120 --fps 10 --music $(ASAN_BUILD)/zu_lamo.mp3
 	$(SANITIZER_ENV) $(ASAN_BUILD)/zfproj frame projects/zentrofalk.zfp --time 100 --size 160x120 \
 		--music $(ASAN_BUILD)/zu_lamo.mp3 -o $(ASAN_BUILD)/asan-frame.png
 
