@@ -23,10 +23,6 @@ std::vector<LiveProject::Stamp> LiveProject::stampsNow() const
 std::optional<ProjectFile> LiveProject::poll()
 {
     const std::vector<Stamp> now = stampsNow();
-    if (!now.front().readable) {
-        error_ = path_ + ": cannot be read";
-        return std::nullopt;
-    }
     if (seen_ && *seen_ == now)
         return std::nullopt;
     seen_ = now;

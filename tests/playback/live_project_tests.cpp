@@ -47,7 +47,7 @@ TEST(LiveProject, PicksUpChangesAndKeepsTheLastGoodProjectOnErrors)
 
     fs::remove(file);
     EXPECT_FALSE(live.poll().has_value());
-    EXPECT_NE(live.error().find("cannot be read"), std::string::npos);
+    EXPECT_NE(live.error().find("cannot read the project"), std::string::npos) << live.error();
 }
 
 TEST(LiveProject, AChangeToAnIncludedFileCompilesAgain)
