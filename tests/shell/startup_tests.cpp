@@ -56,6 +56,8 @@ public:
     {
         record("load");
         loadedWith = settings;
+        if (quitWhileLoading)
+            throw QuitRequested{};
         ProjectLoader loader(blob, settings);
         loader.buildProject(false); // no GL here: nothing is precalculated
         return loader.takeProject();
@@ -83,6 +85,7 @@ public:
     std::string windowError;
     std::string missing;
     int vertexUnits = 16;
+    bool quitWhileLoading = false;
 
     std::string steps;
     std::vector<std::string> errors;
@@ -144,6 +147,15 @@ TEST_F(StartupWithMusic, EveryWayOutAfterTheMusicIsOneMessage)
         EXPECT_EQ(platform.steps, c.steps) << c.what;
         EXPECT_EQ(platform.errors, (std::vector<std::string>{c.message})) << c.what;
     }
+}
+
+TEST_F(StartupWithMusic, EscapeWhileLoadingEndsQuietlyWithoutPlaying)
+{
+    RecordingPlatform platform;
+    platform.quitWhileLoading = true;
+    EXPECT_EQ(runStartup(options(), platform), 0);
+    EXPECT_EQ(platform.steps, "sse, music, window, gl, vertex textures, load");
+    EXPECT_TRUE(platform.errors.empty());
 }
 
 TEST_F(StartupWithMusic, AMalformedProjectNamesItsFileAndOffset)
