@@ -1,10 +1,6 @@
 #include "playback/project_file.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include "project/text_format/source_includes.h"
 
 namespace zf {
 
@@ -19,17 +15,11 @@ namespace {
 
 std::vector<std::uint8_t> readBytes(const std::string& path)
 {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        throw ProjectFileError(path + ": not a file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw ProjectFileError(path + ": cannot read the project: " + std::strerror(errno));
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw ProjectFileError(path + ": cannot read the project: " + std::strerror(errno));
-    return bytes;
+    std::string error;
+    const std::optional<std::string> text = readProjectFileBytes(path, error);
+    if (!text)
+        throw ProjectFileError(path + ": " + (error == notAFile ? error : "cannot read the project: " + error));
+    return {text->begin(), text->end()};
 }
 
 } // namespace

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -91,6 +96,48 @@ TEST(SourceIncludesTest, ProblemsNameTheirOwnFileLineAndColumn)
                                                              "  msLinear = b2\n  quality = b3\n"
                                                              "  vertexTextures = b4\n  spectrum = b5\n"}}),
               "demo/parts/settings.zfp:2:3: setting binding 0 names 'b5' (ArrayConstant), expected a float operator");
+}
+
+// What is not a regular file, or is larger than any project, is refused before it is read
+// through: an endless device, a named pipe (which would wait for a writer), a huge file.
+TEST(SourceIncludesTest, ReadsOnlyRegularFilesOfBoundedSize)
+{
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("zf_bounded_includes_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string pipe = (dir / "pipe").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string huge = (dir / "huge.zfp").string();
+    std::ofstream{huge}.close();
+    std::filesystem::resize_file(huge, maxProjectFileBytes + 1); // sparse: nothing written
+    const std::string fits = (dir / "fits.zfp").string();
+    std::ofstream(fits) << "  a: FloatOperator\n";
+    struct Case {
+        std::string path;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"/dev/zero", "not a file"},
+        {pipe, "not a file"},
+        {dir.string(), "not a file"},
+        {huge, "larger than 16 MiB, which no project is"},
+        {fits, ""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const std::optional<std::string> text = readProjectFileBytes(c.path, error);
+        EXPECT_EQ(error, c.says) << c.path;
+        EXPECT_EQ(text.has_value(), c.says.empty()) << c.path;
+    }
+    try {
+        compileProject(test::projectSource("  include \"/dev/zero\"\n"), dir.string() + "/main.zfp");
+        ADD_FAILURE() << "/dev/zero was included";
+    } catch (const CompileError& e) {
+        EXPECT_NE(std::string(e.what()).find("main.zfp:2:3: cannot include '/dev/zero' (/dev/zero): not a file"),
+                  std::string::npos)
+            << e.what();
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(SourceIncludesTest, AWordIncludeThatIsNotADirectiveIsLeftToTheParser)

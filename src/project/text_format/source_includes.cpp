@@ -5,7 +5,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace zf {
 
@@ -33,22 +32,37 @@ void SourceMap::locate(Diagnostics& diagnostics) const
         locate(d);
 }
 
-SourceReader fileSystemReader()
+std::optional<std::string> readProjectFileBytes(const std::string& path, std::string& error)
 {
-    return [](const std::string& path, std::string& error) -> std::optional<std::string> {
-        std::error_code code;
-        if (std::filesystem::is_directory(path, code)) {
-            error = "it is a directory";
+    std::error_code code;
+    const std::filesystem::file_status status = std::filesystem::status(path, code);
+    if (!code && !std::filesystem::is_regular_file(status)) {
+        // Refused before opening: opening a named pipe would wait for a writer.
+        error = notAFile;
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string bytes;
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0) {
+        bytes.append(block, static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > maxProjectFileBytes) {
+            error = "larger than " + std::to_string(maxProjectFileBytes >> 20) + " MiB, which no project is";
             return std::nullopt;
         }
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            error = std::strerror(errno);
-            return std::nullopt;
-        }
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
+    }
+    if (in.bad()) {
+        error = std::strerror(errno);
+        return std::nullopt;
+    }
+    return bytes;
 }
+
+SourceReader fileSystemReader() { return readProjectFileBytes; }
 
 namespace {
 

@@ -46,6 +46,16 @@ struct ExpandedSource {
 using SourceReader = std::function<std::optional<std::string>(const std::string& path, std::string& error)>;
 SourceReader fileSystemReader();
 
+// A project file (a source, an included source or a blob) is at most this long: far above any
+// real one, and a bound for what is not a file at all (/dev/zero, a named pipe).
+inline constexpr std::size_t maxProjectFileBytes = 16u << 20;
+
+inline constexpr const char* notAFile = "not a file";
+
+// The bytes of the regular file at `path`, read without going past maxProjectFileBytes; or
+// nothing, with why in `error` (notAFile, "larger than 16 MiB ...", the system's reason).
+std::optional<std::string> readProjectFileBytes(const std::string& path, std::string& error);
+
 // Includes followed to this depth at most.
 inline constexpr int maxIncludeDepth = 16;
 
