@@ -125,6 +125,33 @@ INSTANTIATE_TEST_SUITE_P(
                   "4:5: a Vector4FloatOperator link names 'two' (Float2Adapter), expected a Float4Adapter"}),
     [](const ::testing::TestParamInfo<ErrorCase>& param) { return param.param.name; });
 
+// The loading screen numbers its nodes on its own: a problem there names its own nodes, not
+// the main graph's nodes of the same number.
+TEST(CompilerErrorsTest, ALoadingScreenCycleNamesTheLoadingScreensNode)
+{
+    const std::string source = "loadingScreen\n"
+                               "  graph\n"
+                               "    lsA: Sum\n"
+                               "    lsB: Sum\n"
+                               "  links\n"
+                               "    lsA -> lsB at 0\n"
+                               "    lsB -> lsA at 0\n" +
+                               projectSource("  main1: Sum\n  main2: Sum\n");
+    const std::string problems = test::compileProblems(source);
+    EXPECT_NE(problems.find("the links make a cycle: 'ls"), std::string::npos) << problems;
+    EXPECT_EQ(problems.find("main"), std::string::npos) << problems;
+}
+
+TEST(CompilerErrorsTest, ABinaryTextIsOneProblemNotOneALine)
+{
+    std::string binary = projectSource("  a: FloatOperator\n");
+    for (int i = 0; i < 1000; ++i)
+        binary += std::string("x\0y\n", 4);
+    const std::string problems = test::compileProblems(binary);
+    EXPECT_EQ(std::count(problems.begin(), problems.end(), '\n'), 1) << problems.substr(0, 400);
+    EXPECT_NE(problems.find("a zero byte in the source: this looks like a binary file"), std::string::npos);
+}
+
 TEST(CompilerErrorsTest, ReportsEveryProblemOfTheSourceInOneRun)
 {
     const std::string source = projectSource("  a: Nope\n"

@@ -83,6 +83,10 @@ TEST(SourceIncludesTest, ProblemsNameTheirOwnFileLineAndColumn)
         {"a cycle, on the line that closes it",
          {{"demo/parts/a.zfp", "include \"b.zfp\"\n"}, {"demo/parts/b.zfp", "x: FloatOperator\ninclude \"a.zfp\"\n"}},
          "demo/parts/b.zfp:2:1: 'a.zfp' includes itself: demo/parts/a.zfp -> demo/parts/b.zfp -> demo/parts/a.zfp"},
+        {"a binary file",
+         {{"demo/parts/a.zfp", std::string("\x7f" "ELF\0\0\n\0\n\0\n", 11)}},
+         "demo/main.zfp:2:3: cannot include 'parts/a.zfp' (demo/parts/a.zfp): it holds zero bytes, so it is a "
+         "binary file, not a source"},
         {"a file including itself",
          {{"demo/parts/a.zfp", "include \"a.zfp\"\n"}},
          "demo/parts/a.zfp:1:1: 'a.zfp' includes itself: demo/parts/a.zfp -> demo/parts/a.zfp"},
@@ -138,6 +142,18 @@ TEST(SourceIncludesTest, ReadsOnlyRegularFilesOfBoundedSize)
             << e.what();
     }
     std::filesystem::remove_all(dir);
+}
+
+// Editors on some systems start a file with the UTF-8 byte-order mark: a source and an
+// included file compile as without it.
+TEST(SourceIncludesTest, AByteOrderMarkIsNotPartOfTheSource)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string whole = test::projectSource("  a: FloatOperator\n  b: FloatOperator\n");
+    EXPECT_EQ(compileProject(bom + whole, "demo/main.zfp", filesOf({})).blob, test::compileSource(whole));
+    const std::string split = test::projectSource("  a: FloatOperator\n  include \"b.zfp\"\n");
+    EXPECT_EQ(compileProject(bom + split, "demo/main.zfp", filesOf({{"demo/b.zfp", bom + "b: FloatOperator\n"}})).blob,
+              test::compileSource(whole));
 }
 
 TEST(SourceIncludesTest, AWordIncludeThatIsNotADirectiveIsLeftToTheParser)

@@ -22,11 +22,15 @@ Diagnostics ambiguousLength(const doc::Document& document, const EncodedBlob& en
                                        "add an 'extra' setting binding to change the length"}};
 }
 
-// The loader names nodes by item number; a source has labels, so its messages use them:
-// "item 3 (Canvas)" becomes "'pic' (Canvas)" when item 3 is labelled pic.
-std::string withLabels(const std::string& message, const doc::Document& document)
+// The loader names nodes by item number, counted in the section the problem is in (the
+// loading screen numbers its own); a source has labels, so its messages use them: "item 3
+// (Canvas)" becomes "'pic' (Canvas)" when item 3 of that section is labelled pic.
+std::string withLabels(const std::string& message, const doc::Document& document, SourcePos where)
 {
-    const std::vector<const doc::Node*> items = doc::itemTable(document.graph);
+    const bool inLoadingScreen =
+        document.loadingScreen && where.line >= document.loadingScreen->pos.line && where.line < document.graph.pos.line;
+    const std::vector<const doc::Node*> items =
+        doc::itemTable(inLoadingScreen ? *document.loadingScreen : document.graph);
     std::string out;
     std::size_t at = 0;
     const std::string word = "item ";
@@ -83,7 +87,8 @@ CompiledProject compileProject(std::string_view source, const std::string& fileN
         try {
             checkLoads(encoded.bytes);
         } catch (const BlobError& e) {
-            problems.push_back({encoded.sourceOf(e.offset()), withLabels(e.message(), compiled.document)});
+            const SourcePos at = encoded.sourceOf(e.offset());
+            problems.push_back({at, withLabels(e.message(), compiled.document, at)});
         }
     }
     compiled.sourceMap.locate(problems);

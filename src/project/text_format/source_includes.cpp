@@ -66,6 +66,13 @@ SourceReader fileSystemReader() { return readProjectFileBytes; }
 
 namespace {
 
+// Some editors start a UTF-8 file with the byte-order mark; it is not part of the source.
+std::string_view withoutByteOrderMark(std::string_view text)
+{
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    return text.substr(0, mark.size()) == mark ? text.substr(mark.size()) : text;
+}
+
 // `include "FILE"` alone on its line (a comment may follow): answers FILE.
 std::optional<std::string> includedName(std::string_view line)
 {
@@ -93,6 +100,7 @@ public:
 
     void expand(std::string_view text, const std::string& name, int indent, std::vector<std::string>& chain)
     {
+        text = withoutByteOrderMark(text);
         const int file = out_.map.addFile(name);
         int number = 0;
         for (std::size_t start = 0; start < text.size() || (start == 0 && text.empty());) {
@@ -140,6 +148,8 @@ private:
         const std::optional<std::string> text = read_(path, error);
         if (!text)
             fail("cannot include '" + target + "' (" + path + "): " + error);
+        if (text->find('\0') != std::string::npos)
+            fail("cannot include '" + target + "' (" + path + "): it holds zero bytes, so it is a binary file, not a source");
         chain.push_back(path);
         expand(*text, path, indent, chain);
         chain.pop_back();
@@ -155,6 +165,7 @@ private:
 ExpandedSource expandIncludes(std::string_view source, const std::string& fileName, const SourceReader& read)
 {
     ExpandedSource out;
+    source = withoutByteOrderMark(source);
     bool includes = false;
     for (std::size_t start = 0; start <= source.size() && !includes;) {
         const std::size_t end = std::min(source.find('\n', start), source.size());

@@ -130,12 +130,17 @@ private:
     std::size_t i_ = 0;
 };
 
-// The line's tokens; false when it cannot be read.
-bool readLine(std::string_view raw, SourceLine& line, Diagnostics& diagnostics)
+// The line's tokens; false when it cannot be read. Only the first line with a zero byte is
+// reported: a binary file has one on nearly every line.
+bool readLine(std::string_view raw, SourceLine& line, Diagnostics& diagnostics, bool& zeroSeen)
 {
     const std::size_t zero = raw.find('\0');
     if (zero != std::string_view::npos) {
-        diagnostics.push_back({{line.number, static_cast<int>(zero) + 1}, "a zero byte in the source"});
+        if (!zeroSeen)
+            diagnostics.push_back({{line.number, static_cast<int>(zero) + 1},
+                                   "a zero byte in the source: this looks like a binary file, not a source "
+                                   "(zero bytes further on are not reported)"});
+        zeroSeen = true;
         return false;
     }
     try {
@@ -198,6 +203,7 @@ SourceText lexSource(std::string_view text, Diagnostics& diagnostics)
     SourceText source;
     std::vector<bool> broken;
     int number = 0;
+    bool zeroSeen = false;
     for (std::size_t start = 0; start <= text.size();) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
         const std::string_view raw = text.substr(start, end - start);
@@ -205,7 +211,7 @@ SourceText lexSource(std::string_view text, Diagnostics& diagnostics)
 
         SourceLine line;
         line.number = ++number;
-        const bool readable = readLine(raw, line, diagnostics);
+        const bool readable = readLine(raw, line, diagnostics, zeroSeen);
         if (readable && line.tokens.empty())
             continue; // blank, or only a comment
         bool tabs = false;
