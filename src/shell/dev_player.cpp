@@ -84,8 +84,10 @@ struct Overlay {
         ImGui::Begin("zentrofalk --dev", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
         ImGui::Text("%7.2f s   bar %s   %s", c.time(), now.barBeat.c_str(), now.section.c_str());
         ImGui::Text("%s   speed %.2gx   %5.1f fps", c.playing() ? "playing" : "paused ", c.speed(), fps);
-        if (c.loopIn())
-            ImGui::Text("loop %.2f .. %s", *c.loopIn(), c.loopOut() ? std::to_string(*c.loopOut()).c_str() : "(mark the end)");
+        if (c.loopIn() && c.loopOut())
+            ImGui::Text("loop %.2f .. %.2f", *c.loopIn(), *c.loopOut());
+        else if (c.loopIn())
+            ImGui::Text("loop %.2f .. (mark the end)", *c.loopIn());
         ImGui::PlotLines("ms", frameTimes.data(), static_cast<int>(frameTimes.size()), static_cast<int>(next), nullptr, 0,
                          50, ImVec2(240, 40));
         ImGui::Separator();

@@ -86,7 +86,8 @@ private:
 
 extern "C" void requestStop(int) { stopRequested = true; }
 
-// Ctrl-C asks the render loop to stop for as long as this lives.
+// Ctrl-C (SIGINT), and SIGTERM as job runners and `timeout` send it, ask the render loop to
+// stop for as long as this lives: the frame in hand is finished and the file gets its index.
 class InterruptGuard {
 public:
     InterruptGuard()
@@ -95,14 +96,20 @@ public:
         struct sigaction action {};
         action.sa_handler = requestStop;
         sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &previous_);
+        sigaction(SIGINT, &action, &previousInt_);
+        sigaction(SIGTERM, &action, &previousTerm_);
     }
-    ~InterruptGuard() { sigaction(SIGINT, &previous_, nullptr); }
+    ~InterruptGuard()
+    {
+        sigaction(SIGINT, &previousInt_, nullptr);
+        sigaction(SIGTERM, &previousTerm_, nullptr);
+    }
     InterruptGuard(const InterruptGuard&) = delete;
     InterruptGuard& operator=(const InterruptGuard&) = delete;
 
 private:
-    struct sigaction previous_ {};
+    struct sigaction previousInt_ {};
+    struct sigaction previousTerm_ {};
 };
 
 // Progress on stderr: a bar redrawn in place on a terminal, a plain line every tenth otherwise.
@@ -176,7 +183,7 @@ void report(const std::string& what, const Timing& t, bool stopped)
                  "%s %s: %ld frames in %.1f s (%.1f fps); per frame %.1f ms drawing, %.1f ms encoding%s\n",
                  stopped ? "stopped; wrote" : "wrote", what.c_str(), t.frames, t.total, fps,
                  t.frames ? 1000 * t.render / t.frames : 0.0, t.frames ? 1000 * t.encode / t.frames : 0.0,
-                 stopped ? " (Ctrl-C)" : "");
+                 stopped ? " (stopped by a signal)" : "");
 }
 
 // Frame k of the range, as a screenshot at its time would show it.

@@ -230,21 +230,24 @@ TEST_F(VideoExportTest, AFailureWhileDrawingStillJoinsTheEncoderAndFinishesTheFi
 // leaves opens and holds the frames drawn so far. (The program's own music, beside it, is
 // long enough for two and a half minutes of video: at 240 frames a second that is 36 000
 // frames, far more than five seconds can draw of even this small project.)
+// SIGTERM, which job runners and `timeout` send, does the same.
 TEST_F(VideoExportTest, CtrlCLeavesAPlayableFileOfTheFramesDrawn)
 {
-    const std::string file = path("stopped.mp4");
-    const std::string command = "timeout -s INT 5 " + std::string(ZF_PROGRAM) + " --render " + file +
-                                " --size 320x240 --fps 240 --project " +
-                                path("turning.zfp") + " --to 150 2> " + path("stopped.txt");
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    const Probe p = probe(file);
-    EXPECT_EQ(p.videoStreams, 1);
-    EXPECT_GT(p.videoPackets, 0);
-    std::ifstream err(path("stopped.txt"));
-    const std::string said((std::istreambuf_iterator<char>(err)), {});
-    EXPECT_LT(p.videoPackets, 36000) << "150 s at 240 frames a second takes longer than five seconds";
-    EXPECT_NE(said.find("stopped; wrote"), std::string::npos) << said;
+    for (const char* signal : {"INT", "TERM"}) {
+        const std::string file = path(std::string("stopped-") + signal + ".mp4");
+        const std::string command = "timeout -s " + std::string(signal) + " 5 " + std::string(ZF_PROGRAM) +
+                                    " --render " + file + " --size 320x240 --fps 240 --project " +
+                                    path("turning.zfp") + " --to 150 2> " + path("stopped.txt");
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << signal << " " << status;
+        const Probe p = probe(file);
+        EXPECT_EQ(p.videoStreams, 1) << signal;
+        EXPECT_GT(p.videoPackets, 0) << signal;
+        std::ifstream err(path("stopped.txt"));
+        const std::string said((std::istreambuf_iterator<char>(err)), {});
+        EXPECT_LT(p.videoPackets, 24000) << "100 s at 240 frames a second takes longer than five seconds";
+        EXPECT_NE(said.find("stopped; wrote"), std::string::npos) << signal << ": " << said;
+    }
 }
 #endif
 

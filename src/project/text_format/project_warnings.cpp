@@ -33,9 +33,16 @@ void checkClips(const doc::Document& document, Diagnostics& out)
     for (const doc::Track& track : document.timeline) {
         for (std::size_t i = 0; i < track.clips.size(); ++i) {
             const doc::Clip& clip = track.clips[i];
-            if (clip.end <= clip.start)
+            if (clip.end == clip.start) {
+                out.push_back({clip.pos, "this clip never plays: it is empty (from " + seconds(clip.start) + " to " +
+                                             seconds(clip.end) + " s)"});
+                continue;
+            }
+            if (clip.end < clip.start) {
                 out.push_back({clip.pos, "this clip never plays: it ends (" + seconds(clip.end) + " s) before it starts (" +
                                              seconds(clip.start) + " s)"});
+                continue; // nor can it be hidden
+            }
             // A track plays its first clip that covers a time: a later one is hidden there.
             for (std::size_t j = 0; j < i; ++j) {
                 const doc::Clip& earlier = track.clips[j];
