@@ -139,6 +139,10 @@ struct VideoFile::State {
             if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
                 return;
             check(result, "the encoder failed");
+            // Every picture lasts one frame, the last one too: without a duration the muxer
+            // ends the track where the last picture starts.
+            if (codec.codec_type == AVMEDIA_TYPE_VIDEO && packet->duration == 0)
+                packet->duration = 1;
             av_packet_rescale_ts(packet.get(), codec.time_base, stream.time_base);
             packet->stream_index = stream.index;
             check(av_interleaved_write_frame(format.get(), packet.get()), "cannot write");

@@ -91,6 +91,8 @@ struct Probe {
     int videoStreams = 0, audioStreams = 0;
     int width = 0, height = 0;
     long videoPackets = 0;
+    double videoSeconds = 0;
+    AVRational frameRate{0, 1};
     double audioSeconds = 0;
     PixelImage frame30; // the 31st picture, decoded, in image order
 };
@@ -110,6 +112,9 @@ Probe probe(const std::string& file)
             video = static_cast<int>(i);
             p.width = c->width;
             p.height = c->height;
+            const AVStream* s = format->streams[i];
+            p.videoSeconds = s->duration * av_q2d(s->time_base);
+            p.frameRate = s->avg_frame_rate;
         } else if (c->codec_type == AVMEDIA_TYPE_AUDIO) {
             ++p.audioStreams;
             const AVStream* s = format->streams[i];
@@ -178,6 +183,9 @@ TEST_F(VideoExportTest, AVideoWithItsMusicThatShowsWhatScreenshotsShow)
     EXPECT_EQ(p.width, 160);
     EXPECT_EQ(p.height, 120);
     EXPECT_EQ(p.videoPackets, 60) << "2 s at 30 frames a second";
+    EXPECT_DOUBLE_EQ(p.videoSeconds, 2.0) << "the last frame lasts its 1/30 s too";
+    EXPECT_EQ(p.frameRate.num, 30);
+    EXPECT_EQ(p.frameRate.den, 1);
     EXPECT_NEAR(p.audioSeconds, 2.0, 0.1);
     ASSERT_EQ(p.frame30.width(), 160);
     EXPECT_GT(psnr(p.frame30, screenshot(1.0f)), 30.0) << "frame 30 is the picture at 1 s";
