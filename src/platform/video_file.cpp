@@ -7,7 +7,10 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 namespace zf {
@@ -172,11 +175,30 @@ struct VideoFile::State {
     }
 };
 
+namespace {
+
+constexpr const char* unknownFormat = "the file name's extension names no video format FFmpeg knows (try .mp4 or .mkv)";
+
+} // namespace
+
+void checkVideoPath(const std::string& path)
+{
+    av_log_set_level(AV_LOG_QUIET);
+    if (!av_guess_format(nullptr, path.c_str(), nullptr))
+        throw VideoError(path + ": " + unknownFormat);
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const std::string where = folder.empty() ? "." : folder.string();
+    std::error_code error;
+    if (!std::filesystem::is_directory(where, error) || access(where.c_str(), W_OK) != 0)
+        throw VideoError(path + ": cannot be written: " + where + " is no folder this program may write in");
+}
+
 VideoFile::VideoFile(const std::string& path, const VideoSettings& settings) : state_(std::make_unique<State>())
 {
     State& s = *state_;
-    // The encoders' statistics are not for our users; their errors come back as results.
-    av_log_set_level(AV_LOG_ERROR);
+    // FFmpeg's own log lines are not for our users: its errors come back as results, said in
+    // one line of ours.
+    av_log_set_level(AV_LOG_QUIET);
     s.path = path;
     s.settings = settings;
     s.audio.assign(settings.audio.begin(), settings.audio.end());
@@ -184,7 +206,7 @@ VideoFile::VideoFile(const std::string& path, const VideoSettings& settings) : s
         s.fail("a video needs a size of at least 2 x 2 and at least 1 frame a second");
     AVFormatContext* format = nullptr;
     if (avformat_alloc_output_context2(&format, nullptr, nullptr, path.c_str()) < 0 || !format)
-        s.fail("the file name's extension names no video format FFmpeg knows (try .mp4 or .mkv)");
+        s.fail(unknownFormat);
     s.format.reset(format);
     s.packet.reset(av_packet_alloc());
     s.openVideo();

@@ -21,6 +21,11 @@ struct VideoError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Whether a video could be written at `path`: a format FFmpeg knows by the extension, and a
+// folder that exists and may be written. Throws the VideoError the file would give, so that
+// it is said before anything is drawn.
+void checkVideoPath(const std::string& path);
+
 struct VideoSettings {
     Vector2i size;     // of the frames handed in; odd sides are cut to even in the file
     int fps = 60;

@@ -66,6 +66,7 @@ bool parseOnOff(const std::string& option, const std::string& text)
 CommandLine parseCommandLine(const std::vector<std::string>& args)
 {
     CommandLine c;
+    std::string fromText, toText; // as typed, for messages
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> const std::string& {
@@ -109,9 +110,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args)
         else if (a == "--render")
             c.renderFile = value();
         else if (a == "--from")
-            c.fromTime = parseTime(a, value());
+            c.fromTime = parseTime(a, fromText = value());
         else if (a == "--to")
-            c.toTime = parseTime(a, value());
+            c.toTime = parseTime(a, toText = value());
         else if (a == "--dev")
             c.dev = true;
         else if (a == "--crf")
@@ -122,6 +123,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args)
         } else
             throw CommandLineError("unknown option '" + a + "'");
     }
+    if (c.toTime && !(*c.toTime > c.fromTime.value_or(0.0f)))
+        throw CommandLineError("--to " + toText + " is not after " +
+                               (c.fromTime ? "--from " + fromText : std::string("the start")));
     return c;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/video_file.h"
 #include "playback/demo_run.h"
 #include "playback/frame_queue.h"
+#include "shell/error_message.h"
 #include "shell/offscreen_run.h"
 #include "shell/startup.h"
 
@@ -155,9 +156,16 @@ Range frameRange(const CommandLine& options, const DemoRun& run)
     const double end = run.endSeconds();
     const double from = options.fromTime.value_or(0.0f);
     const double to = std::min<double>(options.toTime.value_or(static_cast<float>(end)), end);
-    if (!(to > from))
-        throw std::runtime_error("--from " + std::to_string(from) + " is not before the end of the range (" +
-                                 std::to_string(to) + " s)");
+    char text[160];
+    if (!(to > from)) {
+        std::snprintf(text, sizeof text, "--from %g is not before the end of the range (%g s)", from, to);
+        throw std::runtime_error(text);
+    }
+    if (options.toTime && *options.toTime > end) {
+        std::snprintf(text, sizeof text, "zentrofalk: --to %g is past the end of the run (%g s): rendering up to there\n",
+                      static_cast<double>(*options.toTime), end);
+        std::fputs(text, stderr);
+    }
     // Times arrive as floats: a range that is a whole number of frames up to rounding is that many.
     return {from, to, static_cast<long>(std::ceil((to - from) * options.fps - 1e-3))};
 }
@@ -253,13 +261,22 @@ int renderVideo(const CommandLine& options)
         sized.width = 1280;
         sized.height = 720;
     }
+    // Said at once, not after loading.
+    const bool pngs = !options.renderFile.empty() && options.renderFile.back() == '/';
+    if (!pngs) {
+        try {
+            checkVideoPath(options.renderFile);
+        } catch (const VideoError& e) {
+            printError(e.what());
+            return 1;
+        }
+    }
     return runOffscreen(sized, presetSettings(sized),
                         [&](RunInputs inputs, const DemoSettings& settings) {
                             DemoRun run(std::move(inputs), settings);
                             const Range range = frameRange(sized, run);
                             const Vector2i size{settings.width, settings.height};
                             const InterruptGuard interrupts;
-                            const bool pngs = !options.renderFile.empty() && options.renderFile.back() == '/';
                             const Timing t = pngs ? renderPngs(run, range, sized, size)
                                                   : renderFile(run, range, sized, size);
                             report(options.renderFile, t, stopRequested);

@@ -130,7 +130,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"screenshot unwritable", "SDL_AUDIODRIVER=dummy $PROGRAM --screenshot 0.5 /nonexistent/x.png --size 64x48 --music short.mp3", 1,
              "zentrofalk: /nonexistent/x.png: cannot write PNG: No such file or directory"},
         Case{"export unwritable", "SDL_AUDIODRIVER=dummy $PROGRAM --render /nonexistent/x.mp4 --size 64x48 --music short.mp3", 1,
-             "zentrofalk: /nonexistent/x.mp4: cannot be written: No such file or directory"},
+             "zentrofalk: /nonexistent/x.mp4: cannot be written: /nonexistent is no folder this program may write in"},
+        // Said before the project is read (it does not exist here), without FFmpeg's own line.
+        Case{"export format unknown", "SDL_AUDIODRIVER=dummy $PROGRAM --render $DIR/x.avi2 --project none.zfp", 1,
+             "zentrofalk: $DIR/x.avi2: the file name's extension names no video format FFmpeg knows (try .mp4 or .mkv)"},
+        Case{"export range backwards", "$PROGRAM --render x.mp4 --from 50 --to 40", 2,
+             "zentrofalk: --to 40 is not after --from 50 (see zentrofalk --help)"},
         Case{"no display", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy $PROGRAM --no-dialog --windowed", 1,
              "zentrofalk: no display to show the demo on (DISPLAY is not set); --screenshot, --render and --timedemo "
              "draw without one"},

@@ -52,6 +52,9 @@ TEST(CommandLine, WrongOptionsSayWhatIsWrong)
         {{"--ms-linear", "yes"}, "--ms-linear takes on or off, not 'yes'"},
         {{"--screenshot", "-1", "x.png"}, "--screenshot takes a time in seconds, not '-1'"},
         {{"--screenshot", "2"}, "--screenshot needs a value"},
+        {{"--from", "50", "--to", "40"}, "--to 40 is not after --from 50"},
+        {{"--to", "0"}, "--to 0 is not after the start"},
+        {{"--to", "2.50", "--from", "2.5"}, "--to 2.50 is not after --from 2.5"},
     };
     for (const Case& c : cases) {
         try {

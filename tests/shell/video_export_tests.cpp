@@ -259,6 +259,19 @@ TEST_F(VideoExportTest, CtrlCLeavesAPlayableFileOfTheFramesDrawn)
 }
 #endif
 
+TEST_F(VideoExportTest, AnEndPastTheRunIsShortenedAndSaid)
+{
+    CommandLine c = options();
+    c.renderFile = path("short.mp4");
+    c.fromTime = 2.5f;
+    c.toTime = 150.0f; // the music lasts 3 s
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(renderVideo(c), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("--to 150 is past the end of the run (3"), std::string::npos) << err;
+    EXPECT_EQ(probe(c.renderFile).videoPackets, 15) << "0.5 s at 30 frames a second";
+}
+
 TEST_F(VideoExportTest, RefusesWhatItCannotWrite)
 {
     struct Case {
