@@ -6,14 +6,8 @@ namespace zf {
 
 namespace {
 
-// One program for both passes, after the #version line that the array constructor needs and
-// the pass's own step uniform.
-const char* const blurBody = R"glsl(uniform sampler2D inputTexture;
-uniform float glowFactor;
-const int NUMWT = 9;
-const float Gauss[NUMWT] = float[NUMWT](0.93, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2, 0.1);
-const float WT_NORMALIZE = (1.0/(1.0+2.0*(0.93 + 0.8 + 0.7 + 0.6 + 0.5 + 0.4 + 0.3 + 0.2 + 0.1)));
-void main()
+// One program for both passes, after the shared taps and the pass's own step uniform.
+const char* const blurBody = R"glsl(void main()
 {
   vec4 c2;
   vec4 c = texture2D(inputTexture, gl_TexCoord[0].st) * (WT_NORMALIZE);
@@ -31,8 +25,10 @@ void main()
 }
 )glsl";
 
-const ShaderSources horizontalProgram{{}, {"#version 120\nuniform float stepH;\n#define STEP vec2(stepH, 0)\n", blurBody}, {}};
-const ShaderSources verticalProgram{{}, {"#version 120\nuniform float stepV;\n#define STEP vec2(0, stepV)\n", blurBody}, {}};
+const ShaderSources horizontalProgram{
+    {}, {"#version 120\nuniform float stepH;\n#define STEP vec2(stepH, 0)\n", gaussianTaps, blurBody}, {}};
+const ShaderSources verticalProgram{
+    {}, {"#version 120\nuniform float stepV;\n#define STEP vec2(0, stepV)\n", gaussianTaps, blurBody}, {}};
 
 } // namespace
 

@@ -39,6 +39,15 @@ struct ShaderSources {
     std::vector<std::pair<GLuint, const char*>> attributes;
 };
 
+// GLSL shared by the blurs (after a #version 120 line: the array constructor needs it): the
+// input and glow uniforms and the nine tap weights, WT_NORMALIZE making them sum to one.
+inline constexpr const char* gaussianTaps = R"glsl(uniform sampler2D inputTexture;
+uniform float glowFactor;
+const int NUMWT = 9;
+const float Gauss[NUMWT] = float[NUMWT](0.93, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2, 0.1);
+const float WT_NORMALIZE = (1.0/(1.0+2.0*(0.93 + 0.8 + 0.7 + 0.6 + 0.5 + 0.4 + 0.3 + 0.2 + 0.1)));
+)glsl";
+
 // Compiles and links; a failure is reported once on stderr with the driver's log, naming
 // `owner` and the stage, and leaves the program 0 and `failed` set.
 void buildShaderProgram(ShaderProgram& program, const ShaderSources& sources, const std::string& owner);

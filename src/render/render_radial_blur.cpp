@@ -4,17 +4,11 @@ namespace zf {
 
 namespace {
 
-// The fragment program, one text with its line ends.
-const ShaderSources radialProgram{{}, {R"glsl(#version 120
-uniform sampler2D inputTexture;
-uniform float glowFactor;
-uniform float stepV;
+// The fragment program: the shared taps, then its own uniforms and loop.
+const ShaderSources radialProgram{{}, {"#version 120\n", gaussianTaps, R"glsl(uniform float stepV;
 uniform vec2 center;
 uniform float scale;
 uniform float bias;
-const int NUMWT = 9;
-const float Gauss[NUMWT] = float[NUMWT](0.93, 0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2, 0.1);
-const float WT_NORMALIZE = (1.0/(1.0+2.0*(0.93 + 0.8 + 0.7 + 0.6 + 0.5 + 0.4 + 0.3 + 0.2 + 0.1)));
 void main()
 {
   vec4 c2;
