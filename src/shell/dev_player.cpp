@@ -15,6 +15,7 @@
 #include "platform/audio_stream.h"
 #include "platform/demo_window.h"
 #include "playback/demo_run.h"
+#include "playback/frame_clock.h"
 #include "playback/live_project.h"
 #include "playback/time_control.h"
 #include "render/frame.h"
@@ -186,8 +187,8 @@ void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& liv
         SDL_GL_GetDrawableSize(window.sdlWindow(), &width, &height);
         glViewport(0, 0, width, height);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (const std::optional<float> t = run.frameAt(control.time()))
-            run.drawFrame(*t);
+        // Paused at the very end, the last frame stays on the screen.
+        run.drawFrame(run.frameAt(control.time()).value_or(frameTime(run.endMilliseconds())));
 
         ImGui_ImplOpenGL2_NewFrame();
         ImGui_ImplSDL2_NewFrame();
