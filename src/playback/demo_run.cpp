@@ -98,7 +98,7 @@ int DemoRun::endMilliseconds() const
     return std::min(projectEnd, frameMilliseconds(music_->bytesToSeconds(music_->length())));
 }
 
-std::optional<float> DemoRun::frameAt(double seconds)
+double DemoRun::heardAt(double seconds)
 {
     double heard = seconds;
     if (music_ && clock_ == AudioStream::Clock::Virtual) {
@@ -107,6 +107,12 @@ std::optional<float> DemoRun::frameAt(double seconds)
         heard = music_->bytesToSeconds(music_->position());
     }
     playback_->applyMusic();
+    return heard;
+}
+
+std::optional<float> DemoRun::frameAt(double seconds)
+{
+    const double heard = heardAt(seconds);
     const int ms = frameMilliseconds(heard);
     const bool musicOver = music_ && heard >= music_->bytesToSeconds(music_->length());
     if (ms > playback_->project().context->endMilliseconds() || musicOver)
@@ -123,18 +129,12 @@ PixelImage DemoRun::renderFrameAt(double seconds, Vector2i size)
 
 void DemoRun::setTimeAt(double seconds)
 {
-    double heard = seconds;
-    if (music_ && clock_ == AudioStream::Clock::Virtual) {
-        if (seconds < lastTime_) {
-            music_ = AudioStream::open(musicPath_, clock_);
-            plantMusic();
-        }
-        lastTime_ = seconds;
-        music_->play();
-        music_->setPosition(music_->secondsToBytes(seconds));
-        playback_->applyMusic();
-        heard = music_->bytesToSeconds(music_->position());
+    if (music_ && clock_ == AudioStream::Clock::Virtual && seconds < lastTime_) {
+        music_ = AudioStream::open(musicPath_, clock_);
+        plantMusic();
     }
+    lastTime_ = seconds;
+    const double heard = heardAt(seconds);
     playback_->project().context->setTime(music_ ? frameTime(frameMilliseconds(heard)) : static_cast<float>(seconds));
 }
 

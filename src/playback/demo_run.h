@@ -114,6 +114,10 @@ public:
 
 private:
     void plantMusic();
+    // A music stream on the virtual clock moved to `seconds` (its callbacks running on the
+    // way), the newest samples applied; answers the position heard, in whole frames (with the
+    // device clock: `seconds`, as the caller heard it).
+    double heardAt(double seconds);
 
     ProjectFile project_;
     std::unique_ptr<AudioStream> music_;
