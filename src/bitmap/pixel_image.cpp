@@ -15,7 +15,8 @@ void PixelImage::resize(Vector2i size)
         return;
     width_ = size.x;
     height_ = size.y;
-    pixels_.assign(areaOf(size), opaqueBlack);
+    // A fresh vector, not assign: a smaller image gives the larger one's memory back.
+    std::vector<Rgba8>(areaOf(size), opaqueBlack).swap(pixels_);
 }
 
 void PixelImage::fill(Rgba8 c) { std::fill(pixels_.begin(), pixels_.end(), c); }

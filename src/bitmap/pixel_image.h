@@ -23,8 +23,8 @@ public:
     Vector2i size() const { return {width_, height_}; }
     bool empty() const { return pixels_.empty(); }
 
-    // To a new size: the pixels become opaque black and the old contents are gone. To the
-    // size it already has: nothing changes. Zero or negative areas hold no pixels.
+    // To a new size: the pixels become opaque black and the old contents, and their memory, are
+    // gone. To the size it already has: nothing changes. Zero or negative areas hold no pixels.
     void resize(Vector2i size);
 
     Rgba8* pixels() { return pixels_.data(); }
@@ -34,6 +34,8 @@ public:
     Rgba8& at(int x, int y) { return row(y)[x]; }
     const Rgba8& at(int x, int y) const { return row(y)[x]; }
     std::size_t pixelCount() const { return pixels_.size(); }
+    // The memory its pixels hold, which follows its size down as well as up.
+    std::size_t bytesHeld() const { return pixels_.capacity() * sizeof(Rgba8); }
 
     void fill(Rgba8 c);
 

@@ -39,6 +39,17 @@ TEST(Canvas, FillsItsBlobSizeWithTheColourWhateverItsInputs)
     EXPECT_TRUE(sameImage(test::filled(4, 2, Rgba8{1, 2, 3, 4}), canvas.getImage()));
 }
 
+// Made at the default size, a small canvas keeps only its own pixels: checking a project of a
+// thousand of them takes no gigabyte.
+TEST(Canvas, ASmallCanvasHoldsOnlyItsOwnPixels)
+{
+    Canvas canvas(512, 512);
+    const std::vector<std::uint8_t> data = canvasBlob(1, 1, Rgba8{1, 2, 3, 4});
+    BlobReader in(data);
+    canvas.load(in);
+    EXPECT_EQ(canvas.getImage().bytesHeld(), sizeof(Rgba8));
+}
+
 TEST(Canvas, PlainAndFastFillAgree)
 {
     test::Random random(7);
