@@ -9,6 +9,7 @@
 #include "graph/demo_context.h"
 #include "graph/type_ids.h"
 #include "project/factory.h"
+#include "render/render_target.h"
 
 namespace zf {
 
@@ -73,6 +74,16 @@ constexpr MinimumRule minimumRules[] = {
     {TypeId::Text, "fontSize", 1},
 };
 
+// Picture sides the loader takes but no render target or texture of ours can show.
+struct MaximumRule {
+    TypeId type;
+    const char* field;
+};
+
+constexpr MaximumRule pictureSideRules[] = {
+    {TypeId::Canvas, "width"}, {TypeId::Canvas, "height"}, {TypeId::CanvasSize, "width"}, {TypeId::CanvasSize, "height"},
+};
+
 double componentValue(const LayoutField& field, std::int32_t number)
 {
     const bool real = field.kind != BlobField::Int32 && field.shape.number == NumberKind::Fixed;
@@ -98,6 +109,20 @@ void checkSizes(const doc::Node& node, const ClassLayout& layout, Diagnostics& o
                                nameOf(node) + ": '" + rule.field + "' makes an empty result (it needs at least " +
                                    (rule.minimum < 1 ? std::string("a positive value") : std::to_string(int(rule.minimum))) +
                                    ")"});
+                break;
+            }
+    }
+    for (const MaximumRule& rule : pictureSideRules) {
+        const int index = int(rule.type) == node.typeId ? layout.findField(rule.field) : -1;
+        if (index < 0)
+            continue;
+        const doc::Field& field = node.fields[static_cast<std::size_t>(index)];
+        for (std::int32_t n : field.numbers)
+            if (n > maxTargetSide) {
+                out.push_back({field.pos.line ? field.pos : node.pos,
+                               nameOf(node) + ": '" + rule.field + "' " + std::to_string(n) +
+                                   " is more than a picture can be drawn at (" + std::to_string(maxTargetSide) +
+                                   " a side), and costs its memory for nothing"});
                 break;
             }
     }
