@@ -27,15 +27,6 @@ RunInputs openRunInputs(ProjectFile project, const std::string& musicGiven, Audi
     return inputs;
 }
 
-RunInputs openRunInputs(const std::string& projectPath, const std::string& musicGiven, AudioStream::Clock clock)
-{
-    try {
-        return openRunInputs(readProjectFile(projectPath), musicGiven, clock);
-    } catch (const ProjectFileError& e) {
-        throw RunError(e.what());
-    }
-}
-
 namespace {
 
 std::unique_ptr<Project> load(const ProjectFile& file, const DemoSettings& settings,
@@ -66,18 +57,22 @@ DemoSettings checkedAgainstGl(DemoSettings settings)
 DemoRun::DemoRun(RunInputs inputs, DemoSettings settings, const ProjectLoader::Progress& progress)
     : DemoRun(std::move(inputs), nullptr, checkedAgainstGl(settings))
 {
-    playback_ = std::make_unique<Playback>(load(project_, settings_, progress), settings_);
-    plantMusic();
+    start(load(project_, settings_, progress));
 }
 
 DemoRun::DemoRun(RunInputs inputs, std::unique_ptr<Project> project, const DemoSettings& settings)
     : project_(std::move(inputs.project)), music_(std::move(inputs.music)), musicPath_(std::move(inputs.musicPath)),
       clock_(inputs.clock), settings_(settings), tempo_(&builtinTempoMap())
 {
-    if (project) {
-        playback_ = std::make_unique<Playback>(std::move(project), settings_);
-        plantMusic();
-    }
+    if (project)
+        start(std::move(project));
+}
+
+void DemoRun::start(std::unique_ptr<Project> project)
+{
+    playback_ = std::make_unique<Playback>(std::move(project), settings_);
+    projectEnd_ = playback_->project().context->endMilliseconds();
+    plantMusic();
 }
 
 DemoRun::~DemoRun() = default;
@@ -92,10 +87,9 @@ void DemoRun::plantMusic()
 
 int DemoRun::endMilliseconds() const
 {
-    const int projectEnd = playback_->project().context->endMilliseconds();
     if (!music_)
-        return projectEnd;
-    return std::min(projectEnd, frameMilliseconds(music_->bytesToSeconds(music_->length())));
+        return projectEnd_;
+    return std::min(projectEnd_, frameMilliseconds(music_->bytesToSeconds(music_->length())));
 }
 
 double DemoRun::heardAt(double seconds)
@@ -115,7 +109,7 @@ std::optional<float> DemoRun::frameAt(double seconds)
     const double heard = heardAt(seconds);
     const int ms = frameMilliseconds(heard);
     const bool musicOver = music_ && heard >= music_->bytesToSeconds(music_->length());
-    if (ms > playback_->project().context->endMilliseconds() || musicOver)
+    if (ms > projectEnd_ || musicOver)
         return std::nullopt;
     return frameTime(ms);
 }
@@ -165,6 +159,7 @@ void DemoRun::reload(const ProjectFile& file)
     } catch (const BlobError& e) {
         throw RunError(file.name() + ": " + e.what());
     }
+    projectEnd_ = playback_->project().context->endMilliseconds();
     project_ = file;
 }
 

@@ -48,10 +48,8 @@ struct RunInputs {
     AudioStream::Clock clock = AudioStream::Clock::Virtual;
 };
 
-// The project at `projectPath` (a ProjectFile already read, for the built-in one) and the music
-// (`musicGiven`, or the default) on `clock`. Throws RunError.
+// The project and the music (`musicGiven`, or the default) on `clock`. Throws RunError.
 RunInputs openRunInputs(ProjectFile project, const std::string& musicGiven, AudioStream::Clock clock);
-RunInputs openRunInputs(const std::string& projectPath, const std::string& musicGiven, AudioStream::Clock clock);
 
 class DemoRun {
 public:
@@ -107,13 +105,12 @@ public:
     // playing goes on.
     void reload(const ProjectFile& file);
 
-    const ProjectFile& projectFile() const { return project_; }
-    Playback& playback() { return *playback_; }
     Project& project() { return playback_->project(); }
     AudioStream* music() { return music_.get(); }
 
 private:
     void plantMusic();
+    void start(std::unique_ptr<Project> project);
     // A music stream on the virtual clock moved to `seconds` (its callbacks running on the
     // way), the newest samples applied; answers the position heard, in whole frames (with the
     // device clock: `seconds`, as the caller heard it).
@@ -125,6 +122,7 @@ private:
     AudioStream::Clock clock_;
     DemoSettings settings_;
     std::unique_ptr<Playback> playback_;
+    int projectEnd_ = 0; // the project's end in milliseconds, read once per load
     const TempoMap* tempo_;
     double lastTime_ = 0;
 };
