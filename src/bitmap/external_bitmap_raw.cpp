@@ -42,6 +42,7 @@ void ExternalBitmapRAW::execute()
 {
     if (!isDirty())
         return;
+    image_.pixels(); // a picture without loaded bytes is read as its blank, transparent black
     clearDirty();
 }
 

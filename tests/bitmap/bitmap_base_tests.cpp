@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "bitmap/bitmap_operator.h"
 #include "bitmap/composite.h"
 #include "bitmap/curve_tables.h"
+#include "bitmap/parallel.h"
 
 namespace zf {
 namespace {
@@ -30,6 +32,41 @@ TEST(PixelImage, NewImagesAreZeroAndResizedImagesOpaqueBlack)
     EXPECT_TRUE(image.empty());
     image.resize({-2, -2});
     EXPECT_TRUE(image.empty());
+}
+
+// Pixels are taken when first reached, by a writer or a reader, and copies keep what they would
+// have been.
+TEST(PixelImage, HoldsNoMemoryUntilItsPixelsAreReached)
+{
+    PixelImage image(300, 200);
+    EXPECT_EQ(image.bytesHeld(), 0u);
+    image.resize({400, 100});
+    EXPECT_EQ(image.bytesHeld(), 0u);
+    EXPECT_EQ(image.pixelCount(), 40000u);
+    const PixelImage copy = image;
+    EXPECT_EQ(copy.at(399, 99), opaqueBlack) << "a copy of a sized image reads as its blank";
+    EXPECT_EQ(copy.bytesHeld(), 40000u * sizeof(Rgba8));
+    EXPECT_EQ(image.bytesHeld(), 0u);
+    image.fill(Rgba8{5, 6, 7, 8});
+    EXPECT_EQ(image.at(0, 0), (Rgba8{5, 6, 7, 8}));
+    PixelImage moved = std::move(image);
+    EXPECT_EQ(moved.at(399, 99), (Rgba8{5, 6, 7, 8}));
+}
+
+// The first to reach a resized image's pixels may be the threads that share out its rows.
+TEST(PixelImage, RowsFirstWrittenFromManyThreadsAreAllKept)
+{
+    PixelImage image;
+    for (int round = 0; round < 20; ++round) {
+        const Vector2i size{256 + round, 512};
+        image.resize(size);
+        parallelRows(size.x, size.y, [&](int first, int last) {
+            for (int y = first; y < last; ++y)
+                std::fill(image.row(y), image.row(y) + size.x, Rgba8{static_cast<std::uint8_t>(y), 1, 2, 3});
+        });
+        for (int y = 0; y < size.y; ++y)
+            ASSERT_EQ(image.at(size.x - 1, y).r, static_cast<std::uint8_t>(y)) << "round " << round << " row " << y;
+    }
 }
 
 TEST(BitmapOperator, SizeFollowsTheFirstInputAtInvalidateOrDefaults)

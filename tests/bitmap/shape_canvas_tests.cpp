@@ -39,15 +39,26 @@ TEST(Canvas, FillsItsBlobSizeWithTheColourWhateverItsInputs)
     EXPECT_TRUE(sameImage(test::filled(4, 2, Rgba8{1, 2, 3, 4}), canvas.getImage()));
 }
 
-// Made at the default size, a small canvas keeps only its own pixels: checking a project of a
-// thousand of them takes no gigabyte.
-TEST(Canvas, ASmallCanvasHoldsOnlyItsOwnPixels)
+// Made at the default size and loaded, a canvas holds no pixels until it is computed, and then
+// only its own: checking a project of a thousand, or of one too large to draw, takes no memory.
+TEST(Canvas, HoldsNoPixelsUntilComputedAndThenOnlyItsOwn)
 {
+    for (Vector2i size : {Vector2i{1, 1}, Vector2i{16384, 16384}, Vector2i{3, 2}}) {
+        Canvas canvas(512, 512);
+        const std::vector<std::uint8_t> data = canvasBlob(size.x, size.y, Rgba8{1, 2, 3, 4});
+        BlobReader in(data);
+        canvas.load(in);
+        canvas.invalidate();
+        EXPECT_EQ(canvas.getImage().bytesHeld(), 0u) << size.x;
+        EXPECT_EQ(canvas.getImage().size(), size);
+    }
     Canvas canvas(512, 512);
-    const std::vector<std::uint8_t> data = canvasBlob(1, 1, Rgba8{1, 2, 3, 4});
+    const std::vector<std::uint8_t> data = canvasBlob(3, 2, Rgba8{1, 2, 3, 4});
     BlobReader in(data);
     canvas.load(in);
-    EXPECT_EQ(canvas.getImage().bytesHeld(), sizeof(Rgba8));
+    canvas.execute();
+    EXPECT_EQ(canvas.getImage().bytesHeld(), 6 * sizeof(Rgba8));
+    EXPECT_EQ(canvas.getImage().at(2, 1), (Rgba8{1, 2, 3, 4}));
 }
 
 TEST(Canvas, PlainAndFastFillAgree)
