@@ -11,10 +11,10 @@ namespace zf {
 AdjustLevel2D::AdjustLevel2D(int width, int height)
     : BitmapOperator(width, height),
       inputLow_(addParameter<ColorOperator>("inputLow", "per channel: what becomes 0")),
-      inputHigh_(addParameter<ColorOperator>("inputHigh", "per channel: what becomes 255")),
-      gamma_(addParameter<ColorOperator>("gamma", "per channel curve, 128 straight")),
+      inputHigh_(addParameter<ColorOperator>("inputHigh", "per channel: what becomes 255", {255, 255, 255, 255})),
+      gamma_(addParameter<ColorOperator>("gamma", "per channel curve, 128 straight", {128, 128, 128, 128})),
       outputLow_(addParameter<ColorOperator>("outputLow", "per channel: the lowest output")),
-      outputHigh_(addParameter<ColorOperator>("outputHigh", "per channel: the highest output"))
+      outputHigh_(addParameter<ColorOperator>("outputHigh", "per channel: the highest output", {255, 255, 255, 255}))
 {
 }
 

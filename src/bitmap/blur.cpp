@@ -8,11 +8,11 @@ namespace zf {
 
 Blur::Blur(int width, int height)
     : BitmapOperator(width, height),
-      kernel_(addParameter<IntOperator>("kernel", blurKernelNames, "0 box, 1 tent, 2 Gaussian")),
-      direction_(addParameter<IntOperator>("direction", blurDirectionNames, "0 horizontal, 1 vertical, 2 both")),
+      kernel_(addParameter<IntOperator>("kernel", blurKernelNames, "0 box, 1 tent, 2 Gaussian", {2})),
+      direction_(addParameter<IntOperator>("direction", blurDirectionNames, "0 horizontal, 1 vertical, 2 both", {2})),
       wrap_(addParameter<IntOperator>("wrap", "1: the window wraps around the edges instead of stopping there")),
-      radius_(addParameter<IntOperator>("radius", "pixels each side: 2r + 1 taps")),
-      gain_(addParameter<IntOperator>("gain", "brightness factor in sixteenths (16 keeps it)")),
+      radius_(addParameter<IntOperator>("radius", "pixels each side: 2r + 1 taps", {4})),
+      gain_(addParameter<IntOperator>("gain", "brightness factor in sixteenths (16 keeps it)", {16})),
       scratch_(width, height)
 {
 }

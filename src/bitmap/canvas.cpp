@@ -9,12 +9,12 @@ namespace zf {
 
 Canvas::Canvas(int width, int height) : BitmapOperator(width, height)
 {
-    color_ = addParameter<ColorOperator>("color", "the colour of every pixel");
+    color_ = addParameter<ColorOperator>("color", "the colour of every pixel", {255, 255, 255, 255});
 }
 
 std::vector<BlobField> Canvas::blobLayout() const
 {
-    return {{BlobField::Int32, "width", "pixels, stored (no curves)"}, {BlobField::Int32, "height", "pixels, stored (no curves)"}, {BlobField::Parameter, "color"}};
+    return {{BlobField::Int32, "width", "pixels, stored (no curves)", 256}, {BlobField::Int32, "height", "pixels, stored (no curves)", 256}, {BlobField::Parameter, "color"}};
 }
 
 void Canvas::loadField(std::size_t index, BlobReader& in)

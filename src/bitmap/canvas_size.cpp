@@ -117,7 +117,7 @@ CanvasSize::CanvasSize(int width, int height) : BitmapOperator(width, height)
 
 std::vector<BlobField> CanvasSize::blobLayout() const
 {
-    return {{BlobField::Int32, "width", "the new width in pixels"},       {BlobField::Int32, "height", "the new height in pixels"},    {BlobField::Parameter, "alignX"},
+    return {{BlobField::Int32, "width", "the new width in pixels", 256}, {BlobField::Int32, "height", "the new height in pixels", 256},    {BlobField::Parameter, "alignX"},
             {BlobField::Parameter, "alignY"}, {BlobField::Parameter, "tile"}, {BlobField::Parameter, "fillColor"}};
 }
 

@@ -156,10 +156,10 @@ Gradient::Gradient(int width, int height) : BitmapOperator(width, height)
 {
     mode_ = addParameter<IntOperator>("mode", gradientModeNames, "what the ramp does between and beyond its points");
     startPoint_ = addParameter<Vector2IntOperator>("startPoint", "where the ramp starts, 1/256 of the image");
-    endPoint_ = addParameter<Vector2IntOperator>("endPoint", "where it ends, 1/256 of the image");
-    startColor_ = addParameter<ColorOperator>("startColor", "colour at the start");
-    curve_ = addParameter<ColorOperator>("curve", "four exponents (one a channel, 128 straight) that bend the ramp");
-    endColor_ = addParameter<ColorOperator>("endColor", "colour at the end");
+    endPoint_ = addParameter<Vector2IntOperator>("endPoint", "where it ends, 1/256 of the image", {0, 256});
+    startColor_ = addParameter<ColorOperator>("startColor", "colour at the start", {0, 0, 0, 255});
+    curve_ = addParameter<ColorOperator>("curve", "four exponents (one a channel, 128 straight) that bend the ramp", {128, 128, 128, 128});
+    endColor_ = addParameter<ColorOperator>("endColor", "colour at the end", {255, 255, 255, 255});
 }
 
 GradientShape Gradient::readShape()

@@ -18,7 +18,7 @@ const PixelImage& imageOf(const BitmapOperator* input)
 
 Merge::Merge(int width, int height)
     : BitmapOperator(width, height), blendMode_(addParameter<IntOperator>("blendMode", mergeBlendModeNames, "how the overlay's channels combine with the base's")),
-      alphaMode_(addParameter<IntOperator>("alphaMode", mergeAlphaModeNames, "how colour and alpha of base and overlay combine")), clamp_(addParameter<IntOperator>("clamp", "1: results held within 0..255 (else they wrap)")),
+      alphaMode_(addParameter<IntOperator>("alphaMode", mergeAlphaModeNames, "how colour and alpha of base and overlay combine")), clamp_(addParameter<IntOperator>("clamp", "1: results held within 0..255 (else they wrap)", {1})),
       greaterColor_(addParameter<ColorOperator>("greaterColor", "threshold mode: where the base is greater")),
       otherColor_(addParameter<ColorOperator>("otherColor", "threshold mode: elsewhere")),
       offset_(addParameter<Vector2IntOperator>("offset", "overlay shift from centred, pixels"))

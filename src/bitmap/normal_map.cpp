@@ -9,7 +9,7 @@
 
 namespace zf {
 
-NormalMap::NormalMap(int width, int height) : BitmapOperator(width, height), strength_(addParameter<FloatOperator>("strength", "how steep the bumps are")) {}
+NormalMap::NormalMap(int width, int height) : BitmapOperator(width, height), strength_(addParameter<FloatOperator>("strength", "how steep the bumps are", {8})) {}
 
 void NormalMap::execute()
 {

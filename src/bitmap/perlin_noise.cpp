@@ -6,13 +6,13 @@ namespace zf {
 
 PerlinNoise::PerlinNoise(int width, int height)
     : BitmapOperator(width, height),
-      persistence_(addParameter<IntOperator>("persistence", "amplitude ratio between octaves in 1/255 (128 halves each octave)")),
+      persistence_(addParameter<IntOperator>("persistence", "amplitude ratio between octaves in 1/255 (128 halves each octave)", {128})),
       reserved_(addParameter<IntOperator>("reserved", "read, not used")),
-      octaves_(addParameter<IntOperator>("octaves", "number of octaves, each at twice the frequency of the one before")),
+      octaves_(addParameter<IntOperator>("octaves", "number of octaves, each at twice the frequency of the one before", {6})),
       seed_(addParameter<IntOperator>("seed", "starts the noise: other seeds, other clouds")),
       seamless_(addParameter<IntOperator>("seamless", "1: the noise tiles (wraps at the edges)")),
-      lowColor_(addParameter<ColorOperator>("lowColor", "colour of the noise's lowest values")),
-      highColor_(addParameter<ColorOperator>("highColor", "colour of its highest values")),
+      lowColor_(addParameter<ColorOperator>("lowColor", "colour of the noise's lowest values", {0, 0, 0, 255})),
+      highColor_(addParameter<ColorOperator>("highColor", "colour of its highest values", {255, 255, 255, 255})),
       samples_(areaOf({width, height}))
 {
 }

@@ -183,11 +183,11 @@ void drawRadial(const RadialShape& shape, const PixelImage* under, PixelImage& o
 Radial::Radial(int width, int height) : BitmapOperator(width, height)
 {
     mode_ = addParameter<IntOperator>("mode", radialModeNames, "where the ramp is drawn: inside, in a ring outside, or inside with the outer colour around");
-    center_ = addParameter<Vector2IntOperator>("center", "centre, 1/256 of the image");
-    radius_ = addParameter<IntOperator>("radius", "radius in pixels");
-    innerColor_ = addParameter<ColorOperator>("innerColor", "colour at the centre");
-    curve_ = addParameter<ColorOperator>("curve", "four exponents (one a channel, 128 straight) that bend the ramp");
-    outerColor_ = addParameter<ColorOperator>("outerColor", "colour at the radius");
+    center_ = addParameter<Vector2IntOperator>("center", "centre, 1/256 of the image", {128, 128});
+    radius_ = addParameter<IntOperator>("radius", "radius in pixels", {128});
+    innerColor_ = addParameter<ColorOperator>("innerColor", "colour at the centre", {255, 255, 255, 255});
+    curve_ = addParameter<ColorOperator>("curve", "four exponents (one a channel, 128 straight) that bend the ramp", {128, 128, 128, 128});
+    outerColor_ = addParameter<ColorOperator>("outerColor", "colour at the radius", {0, 0, 0, 0});
 }
 
 RadialShape Radial::readShape()

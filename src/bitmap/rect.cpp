@@ -76,9 +76,9 @@ void drawRect(const RectShape& shape, const PixelImage* under, PixelImage& out)
 
 Rect::Rect(int width, int height) : BitmapOperator(width, height)
 {
-    position_ = addParameter<Vector2IntOperator>("position", "top-left corner, 1/256 of the image");
-    size_ = addParameter<Vector2IntOperator>("size", "width and height, 1/256 of the image");
-    color_ = addParameter<ColorOperator>("color", "fill colour");
+    position_ = addParameter<Vector2IntOperator>("position", "top-left corner, 1/256 of the image", {64, 64});
+    size_ = addParameter<Vector2IntOperator>("size", "width and height, 1/256 of the image", {128, 128});
+    color_ = addParameter<ColorOperator>("color", "fill colour", {255, 255, 255, 255});
 }
 
 RectShape Rect::readShape() { return {position_->get(), size_->get(), Rgba8::fromArray(color_->getColor())}; }

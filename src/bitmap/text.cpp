@@ -22,11 +22,11 @@ float scaled(int value, int extent)
 Text::Text(int width, int height) : BitmapOperator(width, height)
 {
     position_ = addParameter<Vector2IntOperator>("position", "top-left of the text, 1/256 of the image");
-    color_ = addParameter<ColorOperator>("color", "text colour");
-    fontSize_ = addParameter<IntOperator>("fontSize", "em size in points (96 pixels an inch) for an image 256 pixels high: it scales with the height");
+    color_ = addParameter<ColorOperator>("color", "text colour", {255, 255, 255, 255});
+    fontSize_ = addParameter<IntOperator>("fontSize", "em size in points (96 pixels an inch) for an image 256 pixels high: it scales with the height", {24});
     fontStyle_ = addParameter<IntOperator>("fontStyle", "1 bold, 2 italic, 4 underline, 8 strike-out, added");
-    renderingHint_ = addParameter<IntOperator>("renderingHint", "0 and 1 sharp pixels, others antialiased (1 and 3 unhinted)");
-    charRange_ = addParameter<Vector2IntOperator>("charRange", "the characters shown, from x to y (animate y to type the text)");
+    renderingHint_ = addParameter<IntOperator>("renderingHint", "0 and 1 sharp pixels, others antialiased (1 and 3 unhinted)", {2});
+    charRange_ = addParameter<Vector2IntOperator>("charRange", "the characters shown, from x to y (animate y to type the text)", {0, 65536});
 }
 
 std::vector<BlobField> Text::blobLayout() const

@@ -7,7 +7,7 @@
 namespace zf {
 
 ArrayFIFO::ArrayFIFO()
-    : ArrayOperator(512), size_(addParameter<IntOperator>("size", "values kept")),
+    : ArrayOperator(512), size_(addParameter<IntOperator>("size", "values kept", {16})),
       mode_(addParameter<IntOperator>("mode", "0 shifts towards index 0, newest last; 1 writes in step with other FIFOs; others record nothing"))
 {
 }

@@ -3,7 +3,7 @@
 namespace zf {
 
 Clamp::Clamp()
-    : min_(addParameter<FloatOperator>("min", "lowest value let through")), max_(addParameter<FloatOperator>("max", "highest value let through"))
+    : min_(addParameter<FloatOperator>("min", "lowest value let through")), max_(addParameter<FloatOperator>("max", "highest value let through", {1}))
 {
 }
 

@@ -6,7 +6,7 @@
 namespace zf {
 
 Noise::Noise()
-    : range_(addParameter<Vector2FloatOperator>("range", "lowest and highest level")), seed_(addParameter<IntOperator>("seed", "starts the random sequence"))
+    : range_(addParameter<Vector2FloatOperator>("range", "lowest and highest level", {0, 1})), seed_(addParameter<IntOperator>("seed", "starts the random sequence"))
 {
 }
 

@@ -7,8 +7,11 @@
 // returns at once while the producer is clean and otherwise pulls the producer's own inputs
 // and parameters first.
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <vector>
@@ -32,6 +35,19 @@ struct NamedValue {
 };
 using NamedValues = std::span<const NamedValue>;
 
+// What a project source gets for a field it leaves out: one number for a float or an integer,
+// one per component for a vector or a colour (channels 0-255), as a source would write them.
+// Components not listed are 0.
+struct FieldDefault {
+    std::array<float, 4> values{};
+
+    constexpr FieldDefault() = default;
+    constexpr FieldDefault(std::initializer_list<float> list)
+    {
+        std::copy_n(list.begin(), std::min(list.size(), values.size()), values.begin());
+    }
+};
+
 // Item index (from 1, in blob order) -> operator. Entry 0 is never used.
 using ItemTable = std::vector<class Operator*>;
 
@@ -48,6 +64,7 @@ struct BlobField {
     Kind kind;
     const char* name; // for parameters, the parameter's name
     const char* note = ""; // for the other fields: what it means, for the class reference
+    std::int32_t fallback = 0; // an Int32 field a source leaves out
 };
 
 class Operator;
@@ -98,6 +115,8 @@ public:
     NamedValues parameterValues(std::size_t i) const { return parameterValues_[i]; }
     // What parameter i means, and its unit ("" when the class says nothing).
     const char* parameterNote(std::size_t i) const { return parameterNotes_[i]; }
+    // What parameter i is when a source leaves it out.
+    const FieldDefault& parameterDefault(std::size_t i) const { return parameterDefaults_[i]; }
 
     // Ordered inputs (input 0 is the main source of most classes) and the operators that
     // depend on this one. Connections are made in both directions at once (connect below).
@@ -133,13 +152,14 @@ protected:
     // Creates a parameter owned by this operator, in declaration order, and makes this
     // operator one of its outputs so that a parameter change invalidates its owner.
     // `note` says what the parameter means and in which unit, for the class reference.
+    // `fallback` is what a source that leaves it out gets: something that shows, beside its note.
     template <class P>
-    P* addParameter(const char* name, const char* note)
+    P* addParameter(const char* name, const char* note, FieldDefault fallback = {})
     {
-        return addParameter<P>(name, NamedValues{}, note);
+        return addParameter<P>(name, NamedValues{}, note, fallback);
     }
     template <class P>
-    P* addParameter(const char* name, NamedValues values = {}, const char* note = "")
+    P* addParameter(const char* name, NamedValues values = {}, const char* note = "", FieldDefault fallback = {})
     {
         auto param = std::make_unique<P>();
         P* raw = param.get();
@@ -148,6 +168,7 @@ protected:
         parameterNames_.push_back(name);
         parameterValues_.push_back(values);
         parameterNotes_.push_back(note);
+        parameterDefaults_.push_back(fallback);
         return raw;
     }
 
@@ -163,6 +184,7 @@ private:
     std::vector<const char*> parameterNames_;
     std::vector<NamedValues> parameterValues_;
     std::vector<const char*> parameterNotes_;
+    std::vector<FieldDefault> parameterDefaults_;
     bool dirty_ = true;
     int changeCounter_ = 1;
 };

@@ -2,7 +2,7 @@
 
 namespace zf {
 
-Threshold::Threshold() : threshold_(addParameter<FloatOperator>("threshold", "the input must exceed this for 1")) {}
+Threshold::Threshold() : threshold_(addParameter<FloatOperator>("threshold", "the input must exceed this for 1", {0.5})) {}
 
 void Threshold::execute()
 {

@@ -106,7 +106,7 @@ std::int64_t quadsAlong(int segments)
 } // namespace
 
 Cube::Cube()
-    : segments_(addParameter<Vector3IntOperator>("segments", "vertices per edge along x, y, z (2: one quad a face)")), size_(addParameter<Vector3FloatOperator>("size", "edge lengths"))
+    : segments_(addParameter<Vector3IntOperator>("segments", "vertices per edge along x, y, z (2: one quad a face)", {2, 2, 2})), size_(addParameter<Vector3FloatOperator>("size", "edge lengths", {1, 1, 1}))
 {
 }
 

@@ -95,7 +95,7 @@ private:
 
 void smoothMeshNormals(Mesh& mesh, float maxAngle) { Smoother(mesh, maxAngle).run(); }
 
-MeshSmoothNormals::MeshSmoothNormals() : smoothAngle_(addParameter<IntOperator>("smoothAngle", "degrees: faces meeting at less than this share their normals")) {}
+MeshSmoothNormals::MeshSmoothNormals() : smoothAngle_(addParameter<IntOperator>("smoothAngle", "degrees: faces meeting at less than this share their normals", {60})) {}
 
 void MeshSmoothNormals::filter(MeshOperator& source)
 {

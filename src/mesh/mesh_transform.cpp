@@ -4,7 +4,7 @@ namespace zf {
 
 MeshTransform::MeshTransform()
     : translation_(addParameter<Vector3FloatOperator>("translation", "move")),
-      rotation_(addParameter<Vector3FloatOperator>("rotation", "turn about x, then y, then z, radians")), scale_(addParameter<Vector3FloatOperator>("scale", "per axis")),
+      rotation_(addParameter<Vector3FloatOperator>("rotation", "turn about x, then y, then z, radians")), scale_(addParameter<Vector3FloatOperator>("scale", "per axis", {1, 1, 1})),
       pivot_(addParameter<Vector3FloatOperator>("pivot", "centre of the turn and the scale"))
 {
 }

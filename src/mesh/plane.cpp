@@ -16,7 +16,7 @@ float across(float extent, int i, int n) { return float(double(extent) * (double
 } // namespace
 
 Plane::Plane()
-    : segments_(addParameter<Vector2IntOperator>("segments", "vertices per edge across and up (2: one quad)")), size_(addParameter<Vector2FloatOperator>("size", "width and height"))
+    : segments_(addParameter<Vector2IntOperator>("segments", "vertices per edge across and up (2: one quad)", {2, 2})), size_(addParameter<Vector2FloatOperator>("size", "width and height", {1, 1}))
 {
 }
 

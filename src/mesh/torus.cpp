@@ -53,8 +53,8 @@ void appendQuads(Mesh& mesh, const TorusSection& s)
 } // namespace
 
 Torus::Torus()
-    : segments_(addParameter<Vector2IntOperator>("segments", "quads around the ring and around the tube")), radii_(addParameter<Vector2FloatOperator>("radii", "ring radius and tube radius")),
-      sweep_(addParameter<Vector2FloatOperator>("sweep", "degrees of ring and tube drawn (360 closes them; a negative ring sweep turns the normals out)")), startAngle_(addParameter<Vector2FloatOperator>("startAngle", "where the sweeps start, degrees"))
+    : segments_(addParameter<Vector2IntOperator>("segments", "quads around the ring and around the tube", {32, 16})), radii_(addParameter<Vector2FloatOperator>("radii", "ring radius and tube radius", {1, 0.25})),
+      sweep_(addParameter<Vector2FloatOperator>("sweep", "degrees of ring and tube drawn (360 closes them; a negative ring sweep turns the normals out)", {360, 360})), startAngle_(addParameter<Vector2FloatOperator>("startAngle", "where the sweeps start, degrees"))
 {
 }
 

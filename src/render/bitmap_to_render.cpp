@@ -1,9 +1,9 @@
 #include "render/bitmap_to_render.h"
 
-#include "render/gl_names.h"
 #include <vector>
 
 #include "bitmap/bitmap_operator.h"
+#include "render/gl_names.h"
 
 namespace zf {
 
@@ -11,13 +11,20 @@ namespace {
 
 bool isPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
 
+// Magnification takes only the first two filters, nearest and linear.
+GLint magnification(int filter)
+{
+    return static_cast<GLint>(glEnumOr(NamedValues(glTextureFilterNames).first(2), filter, GL_LINEAR));
+}
+GLint minification(int filter) { return static_cast<GLint>(glEnumOr(glTextureFilterNames, filter, GL_LINEAR_MIPMAP_LINEAR)); }
+
 } // namespace
 
 BitmapToRender::BitmapToRender()
 {
-    magFilter_ = addParameter<IntOperator>("magFilter", glTextureFilterNames, "how the texture is magnified");
+    magFilter_ = addParameter<IntOperator>("magFilter", glTextureFilterNames, "how the texture is magnified", {GL_LINEAR});
     useMipmaps_ = addParameter<IntOperator>("useMipmaps", "1: build mipmaps (then minFilter applies)");
-    minFilter_ = addParameter<IntOperator>("minFilter", glTextureFilterNames, "how it is minified, with mipmaps");
+    minFilter_ = addParameter<IntOperator>("minFilter", glTextureFilterNames, "how it is minified, with mipmaps", {GL_LINEAR_MIPMAP_LINEAR});
 }
 
 void BitmapToRender::execute()
@@ -46,9 +53,10 @@ void BitmapToRender::upload(const PixelImage& image)
     copyRowsReversed(image.pixels(), flipped.data(), width, height);
 
     glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter_->getValue());
+    const GLint magFilter = magnification(magFilter_->getValue());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
     const bool mipmaps = useMipmaps_->getValue() != 0;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? minFilter_->getValue() : magFilter_->getValue());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? minification(minFilter_->getValue()) : magFilter);
     const void* pixels = flipped.empty() ? nullptr : flipped.data();
     // gluBuild2DMipmaps scales sides that are not powers of two before it builds the levels,
     // which then do not fit the level 0 of the real size: such bitmaps get levels made from

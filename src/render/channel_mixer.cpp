@@ -26,10 +26,10 @@ void main()
 
 ChannelMixer::ChannelMixer()
 {
-    mulR_ = addParameter<Vector4FloatOperator>("mulR", "weights of R, G, B, A in the red output");
-    mulG_ = addParameter<Vector4FloatOperator>("mulG", "the same for green");
-    mulB_ = addParameter<Vector4FloatOperator>("mulB", "for blue");
-    mulA_ = addParameter<Vector4FloatOperator>("mulA", "for alpha");
+    mulR_ = addParameter<Vector4FloatOperator>("mulR", "weights of R, G, B, A in the red output", {1, 0, 0, 0});
+    mulG_ = addParameter<Vector4FloatOperator>("mulG", "the same for green", {0, 1, 0, 0});
+    mulB_ = addParameter<Vector4FloatOperator>("mulB", "for blue", {0, 0, 1, 0});
+    mulA_ = addParameter<Vector4FloatOperator>("mulA", "for alpha", {0, 0, 0, 1});
     add_ = addParameter<Vector4FloatOperator>("add", "added to each output channel");
 }
 

@@ -26,9 +26,9 @@ void main()
 
 DepthOfField::DepthOfField()
 {
-    focusDistance_ = addParameter<FloatOperator>("focusDistance", "eye-space distance in focus");
-    focusRange_ = addParameter<FloatOperator>("focusRange", "distance from it at which the blur is full");
-    clipRange_ = addParameter<Vector2FloatOperator>("clipRange", "near and far planes of the camera that drew the depth");
+    focusDistance_ = addParameter<FloatOperator>("focusDistance", "eye-space distance in focus", {5});
+    focusRange_ = addParameter<FloatOperator>("focusRange", "distance from it at which the blur is full", {5});
+    clipRange_ = addParameter<Vector2FloatOperator>("clipRange", "near and far planes of the camera that drew the depth", {0.1, 100});
 }
 
 void DepthOfField::execute()

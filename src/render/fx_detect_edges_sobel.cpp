@@ -47,8 +47,8 @@ void main()
 
 fxDetectEdgesSobel::fxDetectEdgesSobel()
 {
-    intensity_ = addParameter<FloatOperator>("intensity", "brightness of the edges");
-    tapDistance_ = addParameter<FloatOperator>("tapDistance", "distance of the outer taps, hundredths of the picture");
+    intensity_ = addParameter<FloatOperator>("intensity", "brightness of the edges", {1});
+    tapDistance_ = addParameter<FloatOperator>("tapDistance", "distance of the outer taps, hundredths of the picture", {0.25});
 }
 
 void fxDetectEdgesSobel::renderPass(RenderOperator& source)

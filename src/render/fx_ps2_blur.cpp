@@ -34,8 +34,8 @@ const ShaderSources verticalProgram{
 
 fxPS2Blur::fxPS2Blur()
 {
-    glowFactor_ = addParameter<FloatOperator>("glowFactor", "brightness per pass (the picture by its square)");
-    stepDivisor_ = addParameter<IntOperator>("stepDivisor", "tap spacing: the picture size divided by this");
+    glowFactor_ = addParameter<FloatOperator>("glowFactor", "brightness per pass (the picture by its square)", {1});
+    stepDivisor_ = addParameter<IntOperator>("stepDivisor", "tap spacing: the picture size divided by this", {128});
 }
 
 void fxPS2Blur::renderPass(RenderOperator& source)

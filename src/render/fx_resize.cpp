@@ -8,8 +8,8 @@ namespace zf {
 
 fxResize::fxResize()
 {
-    targetWidth_ = addParameter<IntOperator>("targetWidth", "pixels, 1 to 8192");
-    targetHeight_ = addParameter<IntOperator>("targetHeight", "pixels, 1 to 8192");
+    targetWidth_ = addParameter<IntOperator>("targetWidth", "pixels, 1 to 8192", {256});
+    targetHeight_ = addParameter<IntOperator>("targetHeight", "pixels, 1 to 8192", {256});
 }
 
 void fxResize::renderPass(RenderOperator& source)

@@ -44,4 +44,14 @@ inline constexpr NamedValue glWrapModeNames[] = {
 
 inline constexpr NamedValue glFogModeNames[] = {{"linear", GL_LINEAR}, {"exp", GL_EXP}, {"exp2", GL_EXP2}};
 
+// The value when it is one of the names, else `otherwise` (GL's own initial value, say): GL
+// answers a number it does not take with an error and leaves its state as it was.
+inline GLenum glEnumOr(NamedValues names, int value, GLenum otherwise)
+{
+    for (const NamedValue& v : names)
+        if (v.value == value)
+            return static_cast<GLenum>(value);
+    return otherwise;
+}
+
 } // namespace zf

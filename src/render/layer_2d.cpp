@@ -11,14 +11,14 @@ Layer2D::Layer2D()
 {
     position_ = addParameter<Vector2FloatOperator>("position", "where the layer lands: -0.5 to 0.5 across and up the destination, (0, 0) its centre");
     pivot_ = addParameter<Vector2FloatOperator>("pivot", "the point of the layer placed at position, in layer sizes: (0.5, 0) puts its right edge there");
-    size_ = addParameter<Vector2FloatOperator>("size", "fraction of the destination height (of its width with fitWidth 1); 0 draws nothing");
+    size_ = addParameter<Vector2FloatOperator>("size", "fraction of the destination height (of its width with fitWidth 1); 0 draws nothing", {1, 1});
     angle_ = addParameter<FloatOperator>("angle", "turn in degrees, counter-clockwise, about position (in screen units: sheared when not square)");
-    tint_ = addParameter<ColorOperator>("tint", "colour multiplied with the texture, bytes 0-255");
-    srcColorFactor_ = addParameter<IntOperator>("srcColorFactor", glBlendFactorNames, "GL blend factor of the layer's colour");
-    srcAlphaFactor_ = addParameter<IntOperator>("srcAlphaFactor", glBlendFactorNames, "GL blend factor of the layer's alpha");
+    tint_ = addParameter<ColorOperator>("tint", "colour multiplied with the texture, bytes 0-255", {255, 255, 255, 255});
+    srcColorFactor_ = addParameter<IntOperator>("srcColorFactor", glBlendFactorNames, "GL blend factor of the layer's colour", {GL_ONE});
+    srcAlphaFactor_ = addParameter<IntOperator>("srcAlphaFactor", glBlendFactorNames, "GL blend factor of the layer's alpha", {GL_ONE});
     dstColorFactor_ = addParameter<IntOperator>("dstColorFactor", glBlendFactorNames, "GL blend factor of the colour already there");
     dstAlphaFactor_ = addParameter<IntOperator>("dstAlphaFactor", glBlendFactorNames, "GL blend factor of the alpha already there");
-    fitWidth_ = addParameter<IntOperator>("fitWidth", "1: size counts in destination widths and the layer may change its aspect; 0: keeps its texture's aspect");
+    fitWidth_ = addParameter<IntOperator>("fitWidth", "1: size counts in destination widths and the layer may change its aspect; 0: keeps its texture's aspect", {1});
     extra_ = addParameter<IntOperator>("extra", "read, not used");
 }
 

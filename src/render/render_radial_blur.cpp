@@ -33,10 +33,10 @@ void main()
 
 RenderRadialBlur::RenderRadialBlur()
 {
-    glowFactor_ = addParameter<FloatOperator>("glowFactor", "brightness of the streaks");
-    stepDivisor_ = addParameter<IntOperator>("stepDivisor", "sample spacing: larger is shorter, finer streaks");
-    center_ = addParameter<Vector2FloatOperator>("center", "where the streaks start, 0 to 1 across and up");
-    scale_ = addParameter<FloatOperator>("scale", "length of the streaks");
+    glowFactor_ = addParameter<FloatOperator>("glowFactor", "brightness of the streaks", {1});
+    stepDivisor_ = addParameter<IntOperator>("stepDivisor", "sample spacing: larger is shorter, finer streaks", {60});
+    center_ = addParameter<Vector2FloatOperator>("center", "where the streaks start, 0 to 1 across and up", {0.5, 0.5});
+    scale_ = addParameter<FloatOperator>("scale", "length of the streaks", {0.5});
     bias_ = addParameter<FloatOperator>("bias", "added to the samples before they add up");
 }
 

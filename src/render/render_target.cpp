@@ -11,12 +11,12 @@ namespace zf {
 RenderTarget::RenderTarget()
 {
     renderToTexture_ = addParameter<IntOperator>("renderToTexture", "1: draw into a texture of its own (effects read it); 0: onto the screen");
-    textureWidth_ = addParameter<IntOperator>("textureWidth", "width of that texture in pixels");
-    textureHeight_ = addParameter<IntOperator>("textureHeight", "its height in pixels");
+    textureWidth_ = addParameter<IntOperator>("textureWidth", "width of that texture in pixels", {512});
+    textureHeight_ = addParameter<IntOperator>("textureHeight", "its height in pixels", {512});
     sampleCount_ = addParameter<IntOperator>("sampleCount", "multisampling of the texture: 0, 2 or 4");
-    filterLinear_ = addParameter<IntOperator>("filterLinear", "1: the texture is read with linear filtering");
-    clearMask_ = addParameter<IntOperator>("clearMask", "what it clears first: 1 colour, 2 depth, 3 both");
-    clearColor_ = addParameter<ColorOperator>("clearColor", "the colour it clears to");
+    filterLinear_ = addParameter<IntOperator>("filterLinear", "1: the texture is read with linear filtering", {1});
+    clearMask_ = addParameter<IntOperator>("clearMask", "what it clears first: 1 colour, 2 depth, 3 both", {3});
+    clearColor_ = addParameter<ColorOperator>("clearColor", "the colour it clears to", {0, 0, 0, 255});
     storedSize = {512, 512};
 }
 

@@ -7,7 +7,7 @@
 
 namespace zf {
 
-RenderTextureFIFO::RenderTextureFIFO() { ringLength_ = addParameter<IntOperator>("ringLength", "captures kept, 1 to 256"); }
+RenderTextureFIFO::RenderTextureFIFO() { ringLength_ = addParameter<IntOperator>("ringLength", "captures kept, 1 to 256", {8}); }
 
 RenderTexture* RenderTextureFIFO::slot(int i) const
 {

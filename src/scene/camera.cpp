@@ -26,18 +26,18 @@ Vector3 cameraUpVector(const Vector3& eye, const Vector3& target, float roll)
 Camera::Camera()
 {
     extraInt_ = addParameter<IntOperator>("extraInt", "read, not used");
-    eye_ = addParameter<Vector3FloatOperator>("eye", "where the camera is");
+    eye_ = addParameter<Vector3FloatOperator>("eye", "where the camera is", {0, 0, 5});
     target_ = addParameter<Vector3FloatOperator>("target", "the point it looks at");
     roll_ = addParameter<FloatOperator>("roll", "turn of the up direction about the view, radians");
     extraVector_ = addParameter<Vector3FloatOperator>("extraVector", "read, not used");
-    fieldOfView_ = addParameter<FloatOperator>("fieldOfView", "degrees: the whole vertical angle");
-    zoom_ = addParameter<Vector2FloatOperator>("zoom", "divides the view's half width and height");
+    fieldOfView_ = addParameter<FloatOperator>("fieldOfView", "degrees: the whole vertical angle", {60});
+    zoom_ = addParameter<Vector2FloatOperator>("zoom", "divides the view's half width and height", {1, 1});
     lensShift_ = addParameter<Vector2FloatOperator>("lensShift", "moves the view's centre, in half widths and half heights");
-    aspect_ = addParameter<FloatOperator>("aspect", "width / height of the view (16:9 is 1.7778)");
-    clearMask_ = addParameter<IntOperator>("clearMask", "1 clears colour, 2 depth, 3 both");
-    clearColor_ = addParameter<ColorOperator>("clearColor", "the colour it clears to");
-    nearPlane_ = addParameter<FloatOperator>("nearPlane", "nearest distance drawn");
-    farPlane_ = addParameter<FloatOperator>("farPlane", "farthest distance drawn");
+    aspect_ = addParameter<FloatOperator>("aspect", "width / height of the view (16:9 is 1.7778)", {1.3333});
+    clearMask_ = addParameter<IntOperator>("clearMask", "1 clears colour, 2 depth, 3 both", {3});
+    clearColor_ = addParameter<ColorOperator>("clearColor", "the colour it clears to", {0, 0, 0, 255});
+    nearPlane_ = addParameter<FloatOperator>("nearPlane", "nearest distance drawn", {0.1});
+    farPlane_ = addParameter<FloatOperator>("farPlane", "farthest distance drawn", {100});
     eyeOffset_ = addParameter<Vector3FloatOperator>("eyeOffset", "added to eye (for shakes)");
     targetOffset_ = addParameter<Vector3FloatOperator>("targetOffset", "added to target");
 }

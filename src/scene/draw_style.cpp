@@ -24,11 +24,11 @@ GLenum polygonFillMode(int fillMode)
 DrawStyle::DrawStyle()
 {
     faceMode_ = addParameter<IntOperator>("faceMode", "0 front faces (back culled), 1 back faces (front culled), 2 both (no culling)");
-    fillMode_ = addParameter<IntOperator>("fillMode", "0 points, 1 lines (wireframe), 2 filled");
+    fillMode_ = addParameter<IntOperator>("fillMode", "0 points, 1 lines (wireframe), 2 filled", {2});
     alphaTest_ = addParameter<IntOperator>("alphaTest", "1: drop pixels failing alphaFunc against alphaRef");
-    alphaFunc_ = addParameter<IntOperator>("alphaFunc", glCompareFunctionNames, "GL comparison of the alpha test");
-    alphaRef_ = addParameter<FloatOperator>("alphaRef", "alpha the test compares with, 0 to 1");
-    lineWidth_ = addParameter<FloatOperator>("lineWidth", "line width in pixels");
+    alphaFunc_ = addParameter<IntOperator>("alphaFunc", glCompareFunctionNames, "GL comparison of the alpha test", {GL_GREATER});
+    alphaRef_ = addParameter<FloatOperator>("alphaRef", "alpha the test compares with, 0 to 1", {0.5});
+    lineWidth_ = addParameter<FloatOperator>("lineWidth", "line width in pixels", {1});
 }
 
 void DrawStyle::apply()
@@ -44,7 +44,7 @@ void DrawStyle::apply()
         glEnable(GL_ALPHA_TEST);
     else
         glDisable(GL_ALPHA_TEST);
-    glAlphaFunc(static_cast<GLenum>(alphaFunc_->getValue()), alphaRef_->getValue());
+    glAlphaFunc(glEnumOr(glCompareFunctionNames, alphaFunc_->getValue(), GL_ALWAYS), alphaRef_->getValue());
     glLineWidth(lineWidth_->getValue());
 }
 

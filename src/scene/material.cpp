@@ -12,14 +12,14 @@ void colorToFloats(ColorOperator& color, float out[4])
 
 Material::Material()
 {
-    ambient_ = addParameter<ColorOperator>("ambient", "front ambient colour");
-    diffuse_ = addParameter<ColorOperator>("diffuse", "front diffuse colour (its alpha is the surface's)");
-    specular_ = addParameter<ColorOperator>("specular", "front highlight colour");
-    emission_ = addParameter<ColorOperator>("emission", "front emitted colour (shows without light)");
+    ambient_ = addParameter<ColorOperator>("ambient", "front ambient colour", {51, 51, 51, 255});
+    diffuse_ = addParameter<ColorOperator>("diffuse", "front diffuse colour (its alpha is the surface's)", {204, 204, 204, 255});
+    specular_ = addParameter<ColorOperator>("specular", "front highlight colour", {0, 0, 0, 255});
+    emission_ = addParameter<ColorOperator>("emission", "front emitted colour (shows without light)", {0, 0, 0, 255});
     shininess_ = addParameter<FloatOperator>("shininess", "highlight sharpness, 0 to 128");
     colorMaterial_ = addParameter<IntOperator>("colorMaterial", "1: the vertex colours replace the diffuse colour");
-    srcColorFactor_ = addParameter<IntOperator>("srcColorFactor", glBlendFactorNames, "GL blend factor of the new colour");
-    srcAlphaFactor_ = addParameter<IntOperator>("srcAlphaFactor", glBlendFactorNames, "GL blend factor of the new alpha");
+    srcColorFactor_ = addParameter<IntOperator>("srcColorFactor", glBlendFactorNames, "GL blend factor of the new colour", {GL_ONE});
+    srcAlphaFactor_ = addParameter<IntOperator>("srcAlphaFactor", glBlendFactorNames, "GL blend factor of the new alpha", {GL_ONE});
     dstColorFactor_ = addParameter<IntOperator>("dstColorFactor", glBlendFactorNames, "GL blend factor of the colour there");
     dstAlphaFactor_ = addParameter<IntOperator>("dstAlphaFactor", glBlendFactorNames, "GL blend factor of the alpha there");
     blendEnabled_ = addParameter<IntOperator>("blendEnabled", "1: blend with the factors; 0: leave blending as it was");

@@ -21,12 +21,12 @@ void lightColor(const std::array<std::uint8_t, 4>& color, float intensity, float
 
 PointLight::PointLight()
 {
-    ambientColor_ = addParameter<ColorOperator>("ambientColor", "the light's ambient colour");
-    diffuseColor_ = addParameter<ColorOperator>("diffuseColor", "its diffuse colour");
-    specularColor_ = addParameter<ColorOperator>("specularColor", "its highlight colour");
-    intensity_ = addParameter<Vector3FloatOperator>("intensity", "multiplies ambient (x), diffuse (y) and specular (z)");
-    attenuation_ = addParameter<Vector3FloatOperator>("attenuation", "constant, linear and quadratic falloff: (1, 0, 0) none; (0, 0, 0) is infinitely bright");
-    lightOn_ = addParameter<IntOperator>("lightOn", "0 switches the light off (it still counts)");
+    ambientColor_ = addParameter<ColorOperator>("ambientColor", "the light's ambient colour", {0, 0, 0, 255});
+    diffuseColor_ = addParameter<ColorOperator>("diffuseColor", "its diffuse colour", {255, 255, 255, 255});
+    specularColor_ = addParameter<ColorOperator>("specularColor", "its highlight colour", {255, 255, 255, 255});
+    intensity_ = addParameter<Vector3FloatOperator>("intensity", "multiplies ambient (x), diffuse (y) and specular (z)", {1, 1, 1});
+    attenuation_ = addParameter<Vector3FloatOperator>("attenuation", "constant, linear and quadratic falloff: (1, 0, 0) none; (0, 0, 0) is infinitely bright", {1, 0, 0});
+    lightOn_ = addParameter<IntOperator>("lightOn", "0 switches the light off (it still counts)", {1});
 }
 
 void PointLight::enableLight()

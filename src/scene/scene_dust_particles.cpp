@@ -51,14 +51,14 @@ float waveThicknessUniform(float thickness) { return thickness > 0 ? thickness :
 
 SceneDustParticles::SceneDustParticles()
 {
-    particleCount_ = addParameter<IntOperator>("particleCount", "particles");
+    particleCount_ = addParameter<IntOperator>("particleCount", "particles", {500});
     seed_ = addParameter<IntOperator>("seed", "starts the scattering");
-    gridSize_ = addParameter<FloatOperator>("gridSize", "spread; its whole part is the side of the cube they wrap in");
-    sizeRange_ = addParameter<Vector2FloatOperator>("sizeRange", "smallest and largest sprite size");
+    gridSize_ = addParameter<FloatOperator>("gridSize", "spread; its whole part is the side of the cube they wrap in", {8});
+    sizeRange_ = addParameter<Vector2FloatOperator>("sizeRange", "smallest and largest sprite size", {0.05, 0.1});
     offset_ = addParameter<Vector3FloatOperator>("offset", "added to every position (move the dust)");
-    focusDistance_ = addParameter<FloatOperator>("focusDistance", "depth in focus (sharpest sprite column)");
-    focusRange_ = addParameter<FloatOperator>("focusRange", "depth over which sprites blur fully");
-    textureCells_ = addParameter<Vector2IntOperator>("textureCells", "sprite sheet rows (variants) and columns (blur levels)");
+    focusDistance_ = addParameter<FloatOperator>("focusDistance", "depth in focus (sharpest sprite column)", {5});
+    focusRange_ = addParameter<FloatOperator>("focusRange", "depth over which sprites blur fully", {5});
+    textureCells_ = addParameter<Vector2IntOperator>("textureCells", "sprite sheet rows (variants) and columns (blur levels)", {1, 1});
     waveOffset_ = addParameter<Vector3FloatOperator>("waveOffset", "phase of the drift");
     waveFrequency_ = addParameter<Vector3FloatOperator>("waveFrequency", "frequency of the drift per axis");
     waveAmplitude_ = addParameter<Vector3FloatOperator>("waveAmplitude", "size of the drift per axis");

@@ -13,10 +13,10 @@ constexpr int maxInstances = 1 << 16;
 
 SceneMultiply::SceneMultiply()
 {
-    instanceCount_ = addParameter<IntOperator>("instanceCount", "copies; 0 keeps the last copies made");
+    instanceCount_ = addParameter<IntOperator>("instanceCount", "copies; 0 keeps the last copies made", {1});
     stepTranslation_ = addParameter<Vector3FloatOperator>("stepTranslation", "move from one copy to the next");
     stepRotation_ = addParameter<Vector3FloatOperator>("stepRotation", "turn from one copy to the next, radians");
-    stepScale_ = addParameter<Vector3FloatOperator>("stepScale", "scale from one copy to the next");
+    stepScale_ = addParameter<Vector3FloatOperator>("stepScale", "scale from one copy to the next", {1, 1, 1});
 }
 
 void SceneMultiply::execute()

@@ -9,7 +9,7 @@ SceneTransformUV::SceneTransformUV()
     textureUnit_ = addParameter<IntOperator>("textureUnit", "unit whose coordinates move; negative: units 0 and 1");
     uvTranslation_ = addParameter<Vector3FloatOperator>("uvTranslation", "move of the coordinates");
     uvRotation_ = addParameter<Vector3FloatOperator>("uvRotation", "turn, radians");
-    uvScale_ = addParameter<Vector3FloatOperator>("uvScale", "scale of the coordinates (2 repeats the texture twice)");
+    uvScale_ = addParameter<Vector3FloatOperator>("uvScale", "scale of the coordinates (2 repeats the texture twice)", {1, 1, 1});
 }
 
 void SceneTransformUV::execute()

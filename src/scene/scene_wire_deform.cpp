@@ -74,14 +74,14 @@ void wireDataRows(SplineOperator& path, SplineOperator* profile, const WireSampl
 
 SceneWireDeform::SceneWireDeform()
 {
-    mapAxis_ = addParameter<Vector3FloatOperator>("mapAxis", "object axis laid along the path");
-    upAxis_ = addParameter<Vector3FloatOperator>("upAxis", "reference up of the path's frame (not along the path)");
+    mapAxis_ = addParameter<Vector3FloatOperator>("mapAxis", "object axis laid along the path", {0, 0, 1});
+    upAxis_ = addParameter<Vector3FloatOperator>("upAxis", "reference up of the path's frame (not along the path)", {0, 1, 0});
     uStart_ = addParameter<FloatOperator>("uStart", "path parameter at map-axis coordinate 0");
-    uLength_ = addParameter<FloatOperator>("uLength", "path parameter per unit along the map axis");
-    resolution_ = addParameter<IntOperator>("resolution", "samples of the path (rows), at least 2");
-    splineValueRange_ = addParameter<Vector2FloatOperator>("splineValueRange", "first and last path parameter sampled");
-    tangentDelta_ = addParameter<FloatOperator>("tangentDelta", "parameter step for the tangent");
-    scale_ = addParameter<FloatOperator>("scale", "cross-section scale");
+    uLength_ = addParameter<FloatOperator>("uLength", "path parameter per unit along the map axis", {1});
+    resolution_ = addParameter<IntOperator>("resolution", "samples of the path (rows), at least 2", {64});
+    splineValueRange_ = addParameter<Vector2FloatOperator>("splineValueRange", "first and last path parameter sampled", {0, 1});
+    tangentDelta_ = addParameter<FloatOperator>("tangentDelta", "parameter step for the tangent", {0.01});
+    scale_ = addParameter<FloatOperator>("scale", "cross-section scale", {1});
     deltaScale_ = addParameter<FloatOperator>("deltaScale", "change of the scale per unit of parameter");
     rotation_ = addParameter<FloatOperator>("rotation", "twist in degrees");
     deltaRotation_ = addParameter<FloatOperator>("deltaRotation", "change of the twist in degrees per unit of parameter");

@@ -10,8 +10,8 @@ SetTexture::SetTexture()
 {
     textureUnit_ = addParameter<IntOperator>("textureUnit", "0 or 1");
     uvSet_ = addParameter<IntOperator>("uvSet", "0 the mesh's first coordinates, 1 its second");
-    wrapS_ = addParameter<IntOperator>("wrapS", glWrapModeNames, "GL wrap across");
-    wrapT_ = addParameter<IntOperator>("wrapT", glWrapModeNames, "GL wrap up");
+    wrapS_ = addParameter<IntOperator>("wrapS", glWrapModeNames, "GL wrap across", {GL_REPEAT});
+    wrapT_ = addParameter<IntOperator>("wrapT", glWrapModeNames, "GL wrap up", {GL_REPEAT});
 }
 
 void SetTexture::execute()
@@ -50,8 +50,8 @@ void SetTexture::render(SceneRenderContext& context)
         glActiveTexture(glUnit);
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapS_->getValue());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT_->getValue());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(glEnumOr(glWrapModeNames, wrapS_->getValue(), GL_REPEAT)));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(glEnumOr(glWrapModeNames, wrapT_->getValue(), GL_REPEAT)));
 
         const auto savedUnits = context.textureUnits;
         context.textureUnits[static_cast<std::size_t>(unit)] = {true, uvSet_->getValue()};

@@ -6,7 +6,7 @@ namespace zf {
 ZBuffer::ZBuffer()
 {
     depthMode_ = addParameter<IntOperator>("depthMode", "0 test and write, 1 test without writing, 2 no test, other values only depthFunc");
-    depthFunc_ = addParameter<IntOperator>("depthFunc", glCompareFunctionNames, "GL comparison of the depth test");
+    depthFunc_ = addParameter<IntOperator>("depthFunc", glCompareFunctionNames, "GL comparison of the depth test", {GL_LEQUAL});
 }
 
 void ZBuffer::execute()
@@ -34,7 +34,7 @@ void ZBuffer::apply()
     case 2: glDisable(GL_DEPTH_TEST); break;
     default: break;
     }
-    glDepthFunc(static_cast<GLenum>(depthFunc_->getValue()));
+    glDepthFunc(glEnumOr(glCompareFunctionNames, depthFunc_->getValue(), GL_LESS));
 }
 
 void ZBuffer::render(SceneRenderContext& context)

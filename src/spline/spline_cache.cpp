@@ -7,8 +7,8 @@
 namespace zf {
 
 SplineCache::SplineCache()
-    : start_(addParameter<FloatOperator>("start", "first parameter sampled")), length_(addParameter<FloatOperator>("length", "parameter span sampled")),
-      resolution_(addParameter<IntOperator>("resolution", "intervals of the table"))
+    : start_(addParameter<FloatOperator>("start", "first parameter sampled")), length_(addParameter<FloatOperator>("length", "parameter span sampled", {1})),
+      resolution_(addParameter<IntOperator>("resolution", "intervals of the table", {64}))
 {
 }
 

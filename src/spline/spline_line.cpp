@@ -11,7 +11,7 @@ float pointOnLine(float origin, float direction, float t) { return float(double(
 
 SplineLine::SplineLine()
     : origin_(addParameter<Vector3FloatOperator>("origin", "the point at t = 0")),
-      direction_(addParameter<Vector3FloatOperator>("direction", "added per unit of t"))
+      direction_(addParameter<Vector3FloatOperator>("direction", "added per unit of t", {1, 0, 0}))
 {
 }
 

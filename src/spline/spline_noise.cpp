@@ -29,13 +29,13 @@ float laidOut(float offset, float axis, float step, int j)
 } // namespace
 
 SplineNoise::SplineNoise()
-    : order_(addParameter<IntOperator>("order", "B-spline order (4 is cubic)")),
+    : order_(addParameter<IntOperator>("order", "B-spline order (4 is cubic)", {4})),
       knotOffset_(addParameter<FloatOperator>("knotOffset", "shifts t: the curve is complete from knotOffset + order - 1 to knotOffset + pointCount")),
-      direction_(addParameter<Vector3FloatOperator>("direction", "the way the control points march")),
-      stepLength_(addParameter<FloatOperator>("stepLength", "distance between control points along direction")),
-      amplitude_(addParameter<Vector3FloatOperator>("amplitude", "random offset of the points per axis")),
+      direction_(addParameter<Vector3FloatOperator>("direction", "the way the control points march", {0, 0, 1})),
+      stepLength_(addParameter<FloatOperator>("stepLength", "distance between control points along direction", {1})),
+      amplitude_(addParameter<Vector3FloatOperator>("amplitude", "random offset of the points per axis", {1, 1, 1})),
       seed_(addParameter<IntOperator>("seed", "starts the random points")),
-      pointCount_(addParameter<IntOperator>("pointCount", "control points"))
+      pointCount_(addParameter<IntOperator>("pointCount", "control points", {8}))
 {
 }
 

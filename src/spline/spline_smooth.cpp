@@ -7,7 +7,7 @@
 namespace zf {
 
 SplineSmooth::SplineSmooth()
-    : smoothSamples_(addParameter<IntOperator>("smoothSamples", "samples averaged")),
+    : smoothSamples_(addParameter<IntOperator>("smoothSamples", "samples averaged", {1})),
       spacing_(addParameter<FloatOperator>("spacing", "parameter distance between them"))
 {
 }

@@ -5,7 +5,7 @@ namespace zf {
 SplineTransform::SplineTransform()
     : translation_(addParameter<Vector4FloatOperator>("translation", "move")),
       rotation_(addParameter<Vector3FloatOperator>("rotation", "turn about x, then y, then z, radians")),
-      scale_(addParameter<Vector4FloatOperator>("scale", "per axis"))
+      scale_(addParameter<Vector4FloatOperator>("scale", "per axis", {1, 1, 1, 1}))
 {
 }
 

@@ -49,10 +49,7 @@ TEST_F(DemoRunTest, TheShippedProjectsEndWithTheirLastClip)
     for (const Case& c : cases) {
         DemoRun run(withoutMusic(readProjectFile(std::string(ZF_PROJECTS_DIR) + "/" + c.file)), settings());
         EXPECT_EQ(run.endMilliseconds(), c.endMilliseconds) << c.file;
-        // Loading the production leaves a GL_INVALID_ENUM behind (a texture filter of 0),
-        // which is not this test's subject.
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        EXPECT_EQ(glGetError(), GL_NO_ERROR) << c.file << ": loading leaves no GL error behind";
     }
 }
 

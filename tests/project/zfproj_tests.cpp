@@ -189,7 +189,7 @@ TEST_F(ZfprojTest, CheckWarnsAboutScenesThatWillDrawWrongly)
 {
     write("lamp.zfp", test::projectSource("  view: SceneToRender\n"
                                           "    lamp: PointLight\n"
-                                          "      lightOn = 1\n"));
+                                          "      attenuation = (0, 0, 0)\n"));
     const Result lamp = run({"check", path("lamp.zfp")});
     EXPECT_EQ(lamp.status, 0) << lamp.err;
     EXPECT_NE(lamp.err.find(path("lamp.zfp") + ": warning: line 3: 'lamp' (PointLight) attenuation is (0, 0, 0)"),
@@ -337,6 +337,7 @@ TEST_F(ZfprojTest, BitmapVerbWritesPngAndRawBytesRowZeroFirst)
     // A 3 x 2 canvas with the top-left pixel's rectangle over it in another colour: the
     // first row differs from the second, and the first pixel from the second.
     write("texture.zfp", test::projectSource("  spot: Rect\n"
+                                             "    position = (0, 0)\n"
                                              "    size = (128, 128)\n"
                                              "    color = #ff000080\n"
                                              "    Canvas\n"
@@ -373,6 +374,7 @@ std::string orangeScreen(int from, int to)
                                "      clearMask = 3\n"
                                "      clearColor = #ff8000ff\n"
                                "    Layer2D\n"
+                               "      size = (0, 0)\n"
                                "      BitmapToRender\n"
                                "        Canvas\n"
                                "          width = 4\n"

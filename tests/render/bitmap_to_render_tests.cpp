@@ -13,6 +13,7 @@ class BitmapToRenderTest : public test::GlTest {};
 
 // A 4 x 4 bitmap, blue with its top row red.
 const char* const topRowRed = "        Rect\n"
+                              "          position = (0, 0)\n"
                               "          size = (255, 63)\n"
                               "          color = #ff0000ff\n"
                               "          Canvas\n"
@@ -60,6 +61,39 @@ TEST_F(BitmapToRenderTest, UploadsAgainOnlyAfterTheBitmapChanged)
     canvas.getImage().fill(Rgba8{0, 255, 0, 255});
     upload.execute();
     EXPECT_EQ(test::readTexture(upload.getTexture(), 2, 2)[0], (Rgba8{0, 255, 0, 255})) << "dirty, so uploaded";
+}
+
+// Filters GL does not take (0 was every left-out filter once) become linear ones, without a GL
+// error; the ones it takes are kept.
+TEST_F(BitmapToRenderTest, FiltersGlRefusesBecomeLinear)
+{
+    struct Case {
+        int mag, mipmaps, min;
+        GLint magSet, minSet;
+    };
+    const Case cases[] = {
+        {0, 0, 0, GL_LINEAR, GL_LINEAR},
+        {0, 1, 0, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR},
+        {GL_LINEAR_MIPMAP_LINEAR, 1, 12345, GL_LINEAR, GL_LINEAR_MIPMAP_LINEAR},
+        {GL_NEAREST, 1, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST, GL_NEAREST_MIPMAP_NEAREST},
+        {GL_NEAREST, 0, GL_LINEAR, GL_NEAREST, GL_NEAREST},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mag) + " " + std::to_string(c.mipmaps) + " " + std::to_string(c.min));
+        const std::unique_ptr<Project> project = load(
+            "  upload: BitmapToRender\n    magFilter = " + std::to_string(c.mag) + "\n    useMipmaps = " +
+            std::to_string(c.mipmaps) + "\n    minFilter = " + std::to_string(c.min) + "\n" +
+            std::string(topRowRed).substr(4));
+        auto& upload = dynamic_cast<BitmapToRender&>(*project->roots[0]);
+        EXPECT_EQ(glGetError(), GL_NO_ERROR);
+        GLint mag = 0, min = 0;
+        glBindTexture(GL_TEXTURE_2D, upload.getTexture());
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        EXPECT_EQ(mag, c.magSet);
+        EXPECT_EQ(min, c.minSet);
+    }
 }
 
 TEST_F(BitmapToRenderTest, WithoutInputItHasNoTextureAndSizeZero)

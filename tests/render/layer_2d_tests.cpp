@@ -64,6 +64,7 @@ TEST_F(Layer2DTest, KeepsTheInputsAspectCentredInTheDestination)
                                                   "      tint = #ffffffff\n"
                                                   "      srcColorFactor = 1\n"
                                                   "      srcAlphaFactor = 1\n"
+                                                  "      fitWidth = 0\n"
                                                   "      BitmapToRender\n"
                                                   "        magFilter = 9728\n"
                                                   "        Canvas\n"

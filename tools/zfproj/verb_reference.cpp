@@ -7,6 +7,7 @@
 #include "project/factory.h"
 #include "project/text_format/class_layouts.h"
 #include "project/text_format/did_you_mean.h"
+#include "project/text_format/source_printer.h"
 #include "verbs.h"
 
 namespace zf::zfproj {
@@ -72,12 +73,13 @@ std::string describeClass(int id)
         out << "No fields.\n\n";
         return out.str();
     }
-    out << "| Field | Kind | Meaning | Words |\n|---|---|---|---|\n";
+    out << "| Field | Kind | Meaning | Default | Words |\n|---|---|---|---|---|\n";
     for (const LayoutField& f : layout.fields) {
         std::string words;
         for (const NamedValue& v : f.values)
             words += (words.empty() ? "" : ", ") + std::string(v.name) + " " + std::to_string(v.value);
-        out << "| `" << f.name << "` | " << kindOf(f) << " | " << f.note << " | " << words << " |\n";
+        const std::string fallback = f.fallback.empty() ? "" : "`" + constantText(f, f.fallback) + "`";
+        out << "| `" << f.name << "` | " << kindOf(f) << " | " << f.note << " | " << fallback << " | " << words << " |\n";
     }
     out << "\n";
     return out.str();
@@ -99,9 +101,10 @@ std::string operatorReference()
     std::ostringstream out;
     out << "# Operator classes\n\n"
            "Made by `zfproj reference` from the classes themselves (their purpose where each is registered,\n"
-           "their fields from what each reads): do not edit by hand. Every field a source leaves out is 0;\n"
-           "numbers, curves (`curve`, `curves`) and links (`link LABEL`) work for every field that is a\n"
-           "parameter; fields with words also take those words. `docs/project-format.md` says how to write\n"
+           "their fields from what each reads): do not edit by hand. A field a source leaves out takes\n"
+           "its default, chosen so that a node with no fields at all shows something; numbers, curves\n"
+           "(`curve`, `curves`) and links (`link LABEL`) work for every field that is a parameter;\n"
+           "fields with words also take those words. `docs/project-format.md` says how to write\n"
            "them and what the units are.\n\n";
     for (const std::string& family : familyOrder()) {
         out << "## " << char(std::toupper(family[0])) << family.substr(1) << "\n\n";

@@ -28,7 +28,7 @@ const std::vector<Verb>& verbs()
 {
     static const std::vector<Verb> table = {
         {"classes", "", "list every operator class by family with what it is for", 0, {}, runClasses},
-        {"describe", "CLASS", "show a class: what it is for, its fields in order with their kinds and words", 1, {},
+        {"describe", "CLASS", "show a class: what it is for, its fields in order with their kinds, defaults and words", 1, {},
          runDescribe},
         {"reference", "[-o OUT.md]", "write the reference of every class as Markdown (docs/operators.md)", 0, {"-o"},
          runReference},

@@ -1,8 +1,10 @@
 #include "project/text_format/class_layouts.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "project/factory.h"
+#include "project/text_format/source_numbers.h"
 
 namespace zf {
 
@@ -51,6 +53,24 @@ ValueShape ownValueShape()
     return shape;
 }
 
+// A parameter's default as the numbers its shape stores.
+std::vector<std::int32_t> storedDefault(const FieldDefault& fallback, const ValueShape& shape, const std::string& field)
+{
+    std::vector<std::int32_t> numbers;
+    for (std::size_t i = 0; i < shape.componentCount(); ++i) {
+        const float value = fallback.values.at(i);
+        std::int32_t n = 0;
+        if (shape.number == NumberKind::Fixed) {
+            if (!fixed24FromValue(value, field, n).empty())
+                throw std::logic_error("the default of '" + field + "' is out of range");
+        } else {
+            n = static_cast<std::int32_t>(std::lround(value));
+        }
+        numbers.push_back(n);
+    }
+    return numbers;
+}
+
 // The pixel block is sized by the last two int32 fields before it: width, then height.
 void findPixelSize(ClassLayout& layout, std::size_t pixels)
 {
@@ -83,9 +103,13 @@ std::unique_ptr<ClassLayout> learnLayout(const Operator& op, int typeId)
                 throw std::logic_error(layout->name + " lists more parameter fields than it has parameters");
             entry.values = op.parameterValues(nextParameter);
             entry.note = op.parameterNote(nextParameter);
-            entry.shape = shapeOf(*op.parameter(nextParameter++), layout->name, entry.name);
+            entry.shape = shapeOf(*op.parameter(nextParameter), layout->name, entry.name);
+            entry.fallback = storedDefault(op.parameterDefault(nextParameter++), entry.shape, entry.name);
         } else if (field.kind == BlobField::OwnValue) {
             entry.shape = ownValueShape();
+            entry.fallback = {0};
+        } else if (field.kind == BlobField::Int32) {
+            entry.fallback = {field.fallback};
         }
         if (field.kind != BlobField::Parameter)
             entry.note = field.note;

@@ -40,6 +40,9 @@ struct LayoutField {
     int heightField = -1;
     NamedValues values;       // words for an integer parameter's numbers
     std::string note;         // what it means and its unit, for the reference
+    // What a source that leaves the field out gets, as stored numbers (fixed24 steps, integers,
+    // colour bytes): one per component of a parameter or own value, one for an Int32 field.
+    std::vector<std::int32_t> fallback;
 };
 
 struct ClassLayout {

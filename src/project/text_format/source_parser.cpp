@@ -253,10 +253,7 @@ private:
     static doc::Field defaultField(const LayoutField& entry)
     {
         doc::Field field;
-        if (entry.kind == BlobField::Parameter || entry.kind == BlobField::OwnValue)
-            field.numbers.assign(entry.shape.componentCount(), 0);
-        else if (entry.kind == BlobField::Int32)
-            field.numbers.push_back(0);
+        field.numbers = entry.fallback;
         return field;
     }
 

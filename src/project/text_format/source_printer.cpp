@@ -37,6 +37,33 @@ std::string quoted(const std::string& text)
     return out + "\"";
 }
 
+// The word for an integer constant, when its field has one for that number.
+const char* nameOf(const LayoutField& entry, const std::vector<std::int32_t>& numbers)
+{
+    if (!entry.shape.isScalar() || numbers.size() != 1)
+        return nullptr;
+    for (const NamedValue& v : entry.values)
+        if (v.value == numbers[0])
+            return v.name;
+    return nullptr;
+}
+
+std::string constant(const ValueShape& shape, const std::vector<std::int32_t>& numbers)
+{
+    if (shape.number == NumberKind::Byte) {
+        std::string colour = "#";
+        for (std::int32_t n : numbers)
+            colour += hexByte(static_cast<std::uint8_t>(n));
+        return colour;
+    }
+    std::string text;
+    for (std::int32_t n : numbers) {
+        const std::string number = shape.number == NumberKind::Fixed ? formatFixed24(n) : std::to_string(n);
+        text += (text.empty() ? "" : ", ") + number;
+    }
+    return shape.isScalar() ? text : "(" + text + ")";
+}
+
 bool isDefault(const LayoutField& entry, const doc::Field& field)
 {
     const auto zero = [](const auto& values) {
@@ -46,7 +73,7 @@ bool isDefault(const LayoutField& entry, const doc::Field& field)
     case BlobField::Parameter:
     case BlobField::OwnValue:
     case BlobField::Int32:
-        return field.mode == ModeConstant && zero(field.numbers);
+        return field.mode == ModeConstant && field.numbers == entry.fallback;
     case BlobField::String:
         return field.text.empty();
     case BlobField::Pixels:
@@ -144,38 +171,9 @@ private:
             line(depth, head + "curves");
             for (std::size_t i = 0; i < field.curves.size(); ++i)
                 printCurve(shape.componentNames[i] + " = ", field.curves[i], depth + 1);
-        } else if (const char* name = nameOf(entry, field.numbers)) {
-            line(depth, head + name);
         } else {
-            line(depth, head + constant(shape, field.numbers));
+            line(depth, head + constantText(entry, field.numbers));
         }
-    }
-
-    // The word for an integer constant, when its field has one for that number.
-    static const char* nameOf(const LayoutField& entry, const std::vector<std::int32_t>& numbers)
-    {
-        if (!entry.shape.isScalar() || numbers.size() != 1)
-            return nullptr;
-        for (const NamedValue& v : entry.values)
-            if (v.value == numbers[0])
-                return v.name;
-        return nullptr;
-    }
-
-    static std::string constant(const ValueShape& shape, const std::vector<std::int32_t>& numbers)
-    {
-        if (shape.number == NumberKind::Byte) {
-            std::string colour = "#";
-            for (std::int32_t n : numbers)
-                colour += hexByte(static_cast<std::uint8_t>(n));
-            return colour;
-        }
-        std::string text;
-        for (std::int32_t n : numbers) {
-            const std::string number = shape.number == NumberKind::Fixed ? formatFixed24(n) : std::to_string(n);
-            text += (text.empty() ? "" : ", ") + number;
-        }
-        return shape.isScalar() ? text : "(" + text + ")";
     }
 
     void printCurve(const std::string& head, const doc::Curve& curve, int depth)
@@ -255,6 +253,15 @@ private:
 };
 
 } // namespace
+
+std::string constantText(const LayoutField& entry, const std::vector<std::int32_t>& numbers)
+{
+    if (entry.kind == BlobField::Int32)
+        return std::to_string(numbers.at(0));
+    if (const char* name = nameOf(entry, numbers))
+        return name;
+    return constant(entry.shape, numbers);
+}
 
 std::string printSource(const doc::Document& document, const OperatorCatalog& catalog)
 {
