@@ -1,6 +1,7 @@
 #include "graph/basic_operator.h"
 
 #include <string>
+#include <string_view>
 
 #include "graph/float_adapters.h"
 #include "graph/blob_reader.h"
@@ -13,13 +14,8 @@ void BasicOperator::load(BlobReader& in)
     for (std::size_t i = 0; i < parameterCount(); ++i)
         components[i] = parameter(i);
 
-    const std::size_t modeAt = in.position();
-    const std::uint8_t mode = readParameterSource(in, source_, {components.data(), parameterCount()});
-    if (mode == ModeConstant)
+    if (readParameterSource(in, source_, {components.data(), parameterCount()}) == ModeConstant)
         readConstant(in);
-    else if (mode == ModeLinked && linkWidth() == 0)
-        BlobReader::failAt(modeAt, std::string(findType(getTypeId())->name) +
-                                       " parameters cannot be linked (mode 2)");
 }
 
 void BasicOperator::resolveLinks(const ItemTable& items)
@@ -30,10 +26,14 @@ void BasicOperator::resolveLinks(const ItemTable& items)
     FloatAdapterOutputs* adapter = dynamic_cast<FloatAdapterOutputs*>(&target);
     if (!adapter || adapter->outputCount() != static_cast<std::size_t>(linkWidth())) {
         const TypeInfo* type = findType(target.getTypeId());
-        BlobReader::failAt(source_.linkOffset,
-                           "a " + std::string(findType(getTypeId())->name) + " link names item " +
-                               std::to_string(source_.linkIndex) + " (" + (type ? type->name : "?") +
-                               "), expected a " + (linkWidth() == 2 ? "Float2Adapter" : "Float4Adapter"));
+        std::string kind = findType(getTypeId())->name;
+        kind.resize(kind.size() - std::string_view("Operator").size());
+        const std::string wanted = linkWidth() == 2 ? "Float2Adapter" : "Float4Adapter";
+        BlobReader::failAt(source_.linkOffset, "a " + kind + " field is linked to item " +
+                                                   std::to_string(source_.linkIndex) + " (" +
+                                                   (type ? type->name : "?") + "): link it to a " + wanted +
+                                                   ", whose inputs 0 to " + std::to_string(parameterCount() - 1) +
+                                                   " give its components");
     }
     for (std::size_t i = 0; i < parameterCount(); ++i)
         connect(adapter->output(i), *parameter(i));

@@ -26,7 +26,8 @@ public:
 
 protected:
     virtual void readConstant(BlobReader& in) = 0;
-    // The width of the adapter a link must name (2 or 4), or 0 when links are unsupported.
+    // The width of the adapter a link must name: 2, or 4 for three and four components (a
+    // three-component vector takes the adapter's first three).
     virtual int linkWidth() const = 0;
 
 private:
@@ -82,7 +83,6 @@ private:
     IntOperator* y_;
 };
 
-// Three-component vectors cannot be linked: no adapter has three outputs.
 class Vector3FloatOperator : public BasicOperator {
 public:
     Vector3FloatOperator();
@@ -92,7 +92,7 @@ public:
 
 protected:
     void readConstant(BlobReader& in) override;
-    int linkWidth() const override { return 0; }
+    int linkWidth() const override { return 4; }
 
 private:
     FloatOperator* x_;
@@ -109,7 +109,7 @@ public:
 
 protected:
     void readConstant(BlobReader& in) override;
-    int linkWidth() const override { return 0; }
+    int linkWidth() const override { return 4; }
 
 private:
     IntOperator* x_;

@@ -238,19 +238,47 @@ TEST(Parameters, BadLinksAreRejectedWithTheOffsetOfTheIndex)
     EXPECT_THROW(narrow.resolveLinks(items), BlobError) << "a two-component vector needs a Float2Adapter";
 }
 
-TEST(Parameters, ThreeComponentVectorsCannotBeLinked)
+// A three-component vector takes the first three of a Float4Adapter's inputs, floats or
+// integers alike; a Float2Adapter is too narrow for it.
+TEST(Parameters, ThreeComponentVectorsFollowTheFirstThreeInputsOfAFourWayAdapter)
 {
+    FloatOperator x, y, z, w4;
+    Float4Adapter adapter;
+    Float2Adapter narrow;
+    for (FloatOperator* f : {&x, &y, &z, &w4})
+        connect(*f, adapter);
+    x.setValue(1.0f);
+    y.setValue(-2.5f);
+    z.setValue(3.25f);
+    w4.setValue(99.0f);
     BlobWriter w;
     w.byte(ModeLinked);
     w.int32(1);
-    Vector3IntOperator v;
-    BlobReader in(w.bytes());
+
+    test::CountingOperator owner;
+    Vector3FloatOperator* scale = owner.add<Vector3FloatOperator>("scale");
+    Vector3IntOperator* cells = owner.add<Vector3IntOperator>("cells");
+    loadFrom(*scale, w);
+    loadFrom(*cells, w);
+    owner.resolveLinks({nullptr, &adapter});
+    EXPECT_EQ(scale->get(), (Vector3{1.0f, -2.5f, 3.25f}));
+    EXPECT_EQ(cells->get().x, 1);
+    EXPECT_EQ(cells->get().y, -2); // integers take a linked float plus a half, truncated
+    EXPECT_EQ(cells->get().z, 3);
+    owner.execute();
+    z.setValue(4.0f);
+    EXPECT_TRUE(owner.isDirty()) << "the third input's change reaches the vector's owner";
+    EXPECT_EQ(scale->get().z, 4.0f);
+
+    Vector3FloatOperator tooNarrow;
+    loadFrom(tooNarrow, w);
     try {
-        v.load(in);
-        FAIL();
+        tooNarrow.resolveLinks({nullptr, &narrow});
+        ADD_FAILURE() << "a Float2Adapter accepted";
     } catch (const BlobError& e) {
-        EXPECT_EQ(e.offset(), 0u);
-        EXPECT_NE(std::string(e.what()).find("Vector3IntOperator"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("link it to a Float4Adapter, whose inputs 0 to 2 give its components"),
+                  std::string::npos)
+            << e.what();
     }
 }
 

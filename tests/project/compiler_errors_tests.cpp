@@ -122,7 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "4:5: a parameter link names 'f' (ArrayFFT), which gives no float value"},
         ErrorCase{"VectorLinkToTheWrongAdapter",
                   projectSource("  two: Float2Adapter\n  ArrayInterpolationTrigger\n    rangeA = link two\n"),
-                  "4:5: a Vector4FloatOperator link names 'two' (Float2Adapter), expected a Float4Adapter"}),
+                  "4:5: a Vector4Float field is linked to 'two' (Float2Adapter): link it to a Float4Adapter, whose "
+                  "inputs 0 to 3 give its components"},
+        ErrorCase{"Vector3LinkToANonAdapter",
+                  projectSource("  level: FloatOperator\n  SceneTransform\n    scale = link level\n"),
+                  "4:5: a Vector3Float field is linked to 'level' (FloatOperator): link it to a Float4Adapter, "
+                  "whose inputs 0 to 2 give its components"}),
     [](const ::testing::TestParamInfo<ErrorCase>& param) { return param.param.name; });
 
 // The loading screen numbers its nodes on its own: a problem there names its own nodes, not

@@ -6,6 +6,8 @@
 #include "graph/array_interpolation_trigger.h"
 #include "graph/float_operator.h"
 #include "project/project_loader.h"
+#include "project/text_format/project_decompiler.h"
+#include "scene/scene_transform.h"
 #include "support/curve_fixtures.h"
 
 namespace zf {
@@ -241,7 +243,7 @@ TEST_F(CompilerTest, LoadingScreenHasItsOwnNumbersLabelsAndLinks)
     EXPECT_NE(load(blob)->loadingRoot, nullptr);
 }
 
-TEST_F(CompilerTest, FieldsLeftOutAreZero)
+TEST_F(CompilerTest, FieldsWithoutADefaultLeftOutAreZero)
 {
     const std::string brief = projectSource("  FloatOperator\n"
                                             "  ArrayConstant\n"
@@ -256,6 +258,28 @@ TEST_F(CompilerTest, FieldsLeftOutAreZero)
                                            "    rangeA = (0, 0, 0, 0)\n"
                                            "    rangeB = (0, 0, 0, 0)\n");
     EXPECT_EQ(test::compileSource(brief), test::compileSource(full));
+}
+
+// A scale that follows three floats: the vector takes the adapter's inputs 0 to 2, and the
+// link survives a decompile.
+TEST_F(CompilerTest, AVector3FieldLinksToAFourWayAdapter)
+{
+    const std::string source = projectSource("  grow: SceneTransform\n"
+                                             "    scale = link sizes\n"
+                                             "  sizes: Float4Adapter\n"
+                                             "    FloatOperator\n"
+                                             "      value = 2\n"
+                                             "    FloatOperator\n"
+                                             "      value = 3\n"
+                                             "    FloatOperator\n"
+                                             "      value = 0.5\n");
+    const std::vector<std::uint8_t> blob = test::compileSource(source);
+    auto project = load(blob);
+    auto& transform = dynamic_cast<SceneTransform&>(*project->items[1]);
+    EXPECT_EQ(transform.scaleParameter().get(), (Vector3{2.0f, 3.0f, 0.5f}));
+    const std::string again = decompileProject(blob).text;
+    EXPECT_NE(again.find("scale = link "), std::string::npos) << again;
+    EXPECT_EQ(test::compileSource(again), blob);
 }
 
 TEST_F(CompilerTest, CommentsBlankLinesAndLineEndingsDoNotMatter)
