@@ -78,6 +78,17 @@ TEST(ProjectWarnings, EachOnASmallSource)
          withClips(std::string(layer) + "  level: FloatOperator\n    value = 1\n    FloatOperator\n",
                    "    clip screen from 0 to 10\n    clip level from 10 to 20\n"),
          "11:5: 'level' (FloatOperator) takes no inputs: the nodes under it change nothing"},
+        {"a bitmap as a clip root", withClips("  pic: Canvas\n", "    clip pic from 0 to 10\n"),
+         "5:5: this clip plays 'pic' (Canvas), which draws nothing on the screen (only render nodes do): play a "
+         "render node that shows it"},
+        {"a scene as a clip root", withClips("  world: SceneAdd\n", "    clip world from 0 to 10\n"),
+         "5:5: this clip plays 'world' (SceneAdd), which draws nothing on the screen (only render nodes do): put it "
+         "under a SceneToRender"},
+        {"a spectrum of the project's own that no setting binds",
+         withClips(std::string(layer) + "  fft: ArrayFFT\n    spectrum: ArrayConstant\n      size = 2048\n",
+                   "    clip screen from 0 to 10\n    clip fft from 10 to 20\n"),
+         "10:5: 'spectrum' (ArrayConstant) is read by 'fft' (ArrayFFT), but the music's samples go only to the array "
+         "the settings bind as the spectrum: bind it (settings: spectrum = spectrum) or it stays silent"},
         {"a layer off the screen at every key",
          withClips("  screen: Layer2D\n    size = (0.5, 0.5)\n    position = curves\n      x = curve\n        key 0 1\n"
                    "        key 2 -1\n      y = curve\n        key 0 0\n    BitmapToRender\n      Canvas\n        width = 4\n"

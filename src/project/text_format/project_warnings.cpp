@@ -9,6 +9,7 @@
 #include "graph/demo_context.h"
 #include "graph/type_ids.h"
 #include "project/factory.h"
+#include "project/text_format/vocabulary.h"
 #include "render/render_target.h"
 
 namespace zf {
@@ -54,6 +55,62 @@ void checkClips(const doc::Document& document, Diagnostics& out)
                                                  seconds(std::min(clip.end, earlier.end)) + " s"});
             }
         }
+    }
+}
+
+// Only render nodes draw on the screen: a clip of a bitmap, mesh, spline or scene shows
+// nothing (values and arrays as clip roots only take the clip's time, which may be meant).
+void checkClipRootsDraw(const doc::Document& document, Diagnostics& out)
+{
+    const std::vector<const doc::Node*> items = doc::itemTable(document.graph);
+    for (const doc::Track& track : document.timeline)
+        for (const doc::Clip& clip : track.clips) {
+            const int index = clip.root.index;
+            if (index <= 0 || index >= static_cast<int>(items.size()))
+                continue;
+            const doc::Node& root = *items[static_cast<std::size_t>(index)];
+            const Family family = familyOf(root.typeId);
+            if (family == Family::Render || family == Family::Value)
+                continue;
+            const std::string fix = family == Family::Scene
+                                        ? "put it under a SceneToRender (with a Camera) and play that"
+                                        : family == Family::Bitmap ? "play a render node that shows it: a Layer2D of a "
+                                                                     "BitmapToRender in a RenderMerge"
+                                                                   : "play a render node whose scene draws it";
+            out.push_back({clip.pos, "this clip plays " + nameOf(root) +
+                                         ", which draws nothing on the screen (only render nodes do): " + fix});
+        }
+}
+
+// The music's samples reach only the array the settings bind as the spectrum: an ArrayConstant
+// read by an ArrayFFT without that binding stays silent.
+void checkSilentSpectrum(const doc::Document& document, Diagnostics& out)
+{
+    const std::vector<const doc::Node*> items = doc::itemTable(document.graph);
+    const std::size_t spectrumBinding = settingWords.size() - 1;
+    const int bound = document.settings.size() > spectrumBinding ? document.settings[spectrumBinding].node.index : 0;
+    std::set<const doc::Node*> warned;
+    const auto check = [&](const doc::Node* input, const doc::Node& fft) {
+        if (input->typeId != int(TypeId::ArrayConstant) || !warned.insert(input).second)
+            return;
+        const auto at = std::find(items.begin(), items.end(), input);
+        if (at - items.begin() == bound)
+            return;
+        out.push_back({input->pos, nameOf(*input) + " is read by " + nameOf(fft) +
+                                       ", but the music's samples go only to the array the settings bind as "
+                                       "the spectrum: bind it (settings: spectrum = " +
+                                       (input->label.empty() ? "LABEL" : input->label) + ") or it stays silent"});
+    };
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        const doc::Node& node = *items[i];
+        if (node.typeId != int(TypeId::ArrayFFT))
+            continue;
+        for (const doc::Node& child : node.children)
+            check(&child, node);
+        for (const doc::Link& link : document.graph.links)
+            if (link.target.index == static_cast<int>(i) && link.source.index > 0 &&
+                link.source.index < static_cast<int>(items.size()))
+                check(items[static_cast<std::size_t>(link.source.index)], node);
     }
 }
 
@@ -229,6 +286,8 @@ Diagnostics projectWarnings(const doc::Document& document, const OperatorCatalog
     checkClips(document, out);
     checkReachable(document, out);
     checkIgnoredInputs(document, out);
+    checkClipRootsDraw(document, out);
+    checkSilentSpectrum(document, out);
     const auto visit = [&](const doc::Node& node, int) {
         if (const ClassLayout* layout = catalog.layout(node.typeId)) {
             checkSizes(node, *layout, out);
