@@ -282,6 +282,23 @@ TEST_F(CompilerTest, AVector3FieldLinksToAFourWayAdapter)
     EXPECT_EQ(test::compileSource(again), blob);
 }
 
+// A cut on a bar line: the frame at the bar's millisecond shows the new clip, the one before
+// it the old.
+TEST_F(CompilerTest, ACutOnABarLineShowsTheNewClipAtThatMillisecond)
+{
+    auto project = load(test::compileSource(projectSource("  a: FloatOperator\n  b: FloatOperator\n",
+                                                          "timeline\n  track\n    clip a from 0 to @9\n"
+                                                          "    clip b from @9 to @10\n")));
+    const auto playing = [&](float t) {
+        const std::vector<const Clip*> active = project->context->activeClipsAt(t);
+        return active.empty() ? nullptr : active.front()->root;
+    };
+    EXPECT_EQ(playing(15.359f), project->items[1]);
+    EXPECT_EQ(playing(15.36f), project->items[2]);
+    EXPECT_EQ(playing(17.279f), project->items[2]);
+    EXPECT_EQ(playing(17.28f), nullptr) << "bar 10 ends it";
+}
+
 TEST_F(CompilerTest, CommentsBlankLinesAndLineEndingsDoNotMatter)
 {
     const std::string plain = projectSource("  a: FloatOperator\n"

@@ -66,8 +66,9 @@ protected:
     static inline fs::path dir_;
 };
 
-// The timed run plays every frame from the first to the end of the music (161.6 s, at five
-// frames a second here) and ends by itself, naming every section.
+// The timed run plays every frame from the first to the end of the last clip (its end at
+// 161.4 s is drawn up to 161.399 s; at five frames a second here) and ends by itself, naming
+// every section.
 TEST_F(ProductionTest, PlaysFromTheFirstFrameToTheEnd)
 {
     const std::string report = path("report.json");
@@ -76,8 +77,8 @@ TEST_F(ProductionTest, PlaysFromTheFirstFrameToTheEnd)
     std::ifstream in(report);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_NE(text.str().find("{\"name\": \"all\", \"frames\": 808,"), std::string::npos)
-        << "161.6 s at 5 frames a second: " << text.str();
+    EXPECT_NE(text.str().find("{\"name\": \"all\", \"frames\": 807,"), std::string::npos)
+        << "0 to 161.399 s at 5 frames a second: " << text.str();
     for (const char* section : {"intro", "foundry", "wire", "echo", "rise", "drop", "greets", "outro"})
         EXPECT_NE(text.str().find("\"name\": \"" + std::string(section) + "\""), std::string::npos) << section;
 }

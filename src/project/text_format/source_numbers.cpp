@@ -34,29 +34,88 @@ std::string_view withoutPlus(std::string_view s) { return !s.empty() && s[0] == 
 
 double roundHalfAway(double x) { return x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5); }
 
-} // namespace
+std::string outOfRange(std::string_view text)
+{
+    return std::string(text) + " is outside the fixed-point range -8192 to 8191.9990234375";
+}
 
-std::string parseFixed24(std::string_view text, std::int32_t& raw)
+std::string parseDecimal(std::string_view text, double& x)
 {
     if (!isDecimal(text, true))
         return "'" + std::string(text) + "' is not a number";
     const std::string_view digits = withoutPlus(text);
-    double x = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), x);
-    const double steps = roundHalfAway(x * 1024.0);
-    if (ec != std::errc() || end != digits.data() + digits.size() || steps < fixed24Min || steps > fixed24Max)
-        return std::string(text) + " is outside the fixed-point range -8192 to 8191.9990234375";
-    raw = static_cast<std::int32_t>(steps);
+    if (ec != std::errc() || end != digits.data() + digits.size())
+        return outOfRange(text);
     return "";
+}
+
+std::string parseSeconds(std::string_view text, TimeKind kind, double& seconds)
+{
+    return isMusicalTime(text, kind) ? parseMusicalTime(text, kind, builtinTempoMap(), seconds)
+                                     : parseDecimal(text, seconds);
+}
+
+// The shortest decimal that `parse` reads back as `raw`.
+template <class Parse>
+std::string shortestText(std::int32_t raw, Parse parse)
+{
+    // Ten decimals always suffice: every step is an exact decimal with at most ten places.
+    const double x = raw / 1024.0;
+    for (int places = 0;; ++places) {
+        char buffer[32];
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, places);
+        std::string text(buffer, end);
+        std::int32_t back = 0;
+        if (places == 10 || (parse(text, back).empty() && back == raw))
+            return text;
+    }
+}
+
+} // namespace
+
+std::string parseFixed24(std::string_view text, std::int32_t& raw)
+{
+    double x = 0;
+    const std::string error = parseDecimal(text, x);
+    return error.empty() ? fixed24FromValue(x, text, raw) : error;
 }
 
 std::string fixed24FromValue(double value, std::string_view text, std::int32_t& raw)
 {
     const double steps = roundHalfAway(value * 1024.0);
     if (!(steps >= fixed24Min && steps <= fixed24Max))
-        return std::string(text) + " is outside the fixed-point range -8192 to 8191.9990234375";
+        return outOfRange(text);
     raw = static_cast<std::int32_t>(steps);
     return "";
+}
+
+namespace {
+
+std::string clipStepsFromSeconds(double seconds, std::string_view text, std::int32_t& raw)
+{
+    const double steps = seconds * 1024.0;
+    if (std::abs(steps - std::round(steps)) < 1e-6)
+        return fixed24FromValue(seconds, text, raw);
+    if (!(std::abs(seconds) < 1e7))
+        return outOfRange(text);
+    // The millisecond a frame first shows it at, then the last step at or before that.
+    const auto ms = static_cast<long long>(std::ceil(seconds * 1000.0 - 1e-6));
+    const long long scaled = ms * 1024;
+    const long long floored = scaled / 1000 - (scaled % 1000 < 0 ? 1 : 0);
+    if (floored < fixed24Min || floored > fixed24Max)
+        return outOfRange(text);
+    raw = static_cast<std::int32_t>(floored);
+    return "";
+}
+
+} // namespace
+
+std::string parseClipTime(std::string_view text, std::int32_t& raw)
+{
+    double seconds = 0;
+    const std::string error = parseSeconds(text, TimeKind::Position, seconds);
+    return error.empty() ? clipStepsFromSeconds(seconds, text, raw) : error;
 }
 
 std::string parseTime(std::string_view text, TimeKind kind, std::int32_t& raw)
@@ -64,7 +123,7 @@ std::string parseTime(std::string_view text, TimeKind kind, std::int32_t& raw)
     if (!isMusicalTime(text, kind))
         return parseFixed24(text, raw);
     double seconds = 0;
-    const std::string error = parseMusicalTime(text, kind, builtinTempoMap(), seconds);
+    const std::string error = parseSeconds(text, kind, seconds);
     return error.empty() ? fixed24FromValue(seconds, text, raw) : error;
 }
 
@@ -81,18 +140,8 @@ std::string parseInt32(std::string_view text, std::int32_t& value)
     return "";
 }
 
-std::string formatFixed24(std::int32_t raw)
-{
-    // Ten decimals always suffice: every step is an exact decimal with at most ten places.
-    const double x = raw / 1024.0;
-    for (int places = 0;; ++places) {
-        char buffer[32];
-        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, places);
-        std::string text(buffer, end);
-        std::int32_t back = 0;
-        if (places == 10 || (parseFixed24(text, back).empty() && back == raw))
-            return text;
-    }
-}
+std::string formatFixed24(std::int32_t raw) { return shortestText(raw, parseFixed24); }
+
+std::string formatClipTime(std::int32_t raw) { return shortestText(raw, parseClipTime); }
 
 } // namespace zf

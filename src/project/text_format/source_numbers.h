@@ -25,6 +25,14 @@ std::string fixed24FromValue(double value, std::string_view text, std::int32_t& 
 enum class TimeKind;
 std::string parseTime(std::string_view text, TimeKind kind, std::int32_t& raw);
 
+// A clip's start or end. Frames fall on whole milliseconds, so a time between steps becomes
+// the last step at or before the first millisecond at or after it: the frame at a bar line's
+// millisecond shows the clip that starts there, and the frame before it does not. Times that
+// are whole steps stay as they are.
+std::string parseClipTime(std::string_view text, std::int32_t& raw);
+
 std::string formatFixed24(std::int32_t raw);
+// The shortest text parseClipTime reads back as the same step.
+std::string formatClipTime(std::int32_t raw);
 
 } // namespace zf

@@ -357,9 +357,9 @@ private:
         cursor.expectWord("clip");
         clip.root = takeRef(cursor, "the label of the clip's root");
         cursor.expectWord("from");
-        clip.start = takeTime(cursor, TimeKind::Position, "the start time");
+        clip.start = takeClipTime(cursor, "the start time");
         cursor.expectWord("to");
-        clip.end = takeTime(cursor, TimeKind::Position, "the end time");
+        clip.end = takeClipTime(cursor, "the end time");
         if (cursor.accept("offset"))
             clip.offset = takeTime(cursor, TimeKind::Duration, "the offset");
         if (cursor.accept("scale"))
@@ -439,6 +439,16 @@ private:
         const Token& token = cursor.take(Token::Word, expected);
         std::int32_t steps = 0;
         const std::string error = parseTime(token.text, kind, steps);
+        if (!error.empty())
+            failAt(cursor.posOf(token), error);
+        return steps;
+    }
+
+    static std::int32_t takeClipTime(TokenCursor& cursor, const std::string& expected)
+    {
+        const Token& token = cursor.take(Token::Word, expected);
+        std::int32_t steps = 0;
+        const std::string error = parseClipTime(token.text, steps);
         if (!error.empty())
             failAt(cursor.posOf(token), error);
         return steps;

@@ -230,7 +230,7 @@ private:
     static std::string clipText(const doc::Clip& clip)
     {
         std::string text =
-            "clip " + clip.root.label + " from " + formatFixed24(clip.start) + " to " + formatFixed24(clip.end);
+            "clip " + clip.root.label + " from " + formatClipTime(clip.start) + " to " + formatClipTime(clip.end);
         if (clip.offset != 0)
             text += " offset " + formatFixed24(clip.offset);
         if (clip.scale != 1024)
