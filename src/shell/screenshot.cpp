@@ -8,7 +8,8 @@ namespace zf {
 
 int takeScreenshot(const CommandLine& options)
 {
-    return runOffscreen(options, presetSettings(options), [&](RunInputs inputs, const DemoSettings& settings) {
+    const DemoSettings defaults;
+    return runOffscreen(options, outputSettings(options, defaults.width, defaults.height), [&](RunInputs inputs, const DemoSettings& settings) {
         PixelImage frame;
         {
             DemoRun run(std::move(inputs), settings);

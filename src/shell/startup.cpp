@@ -22,6 +22,16 @@ DemoSettings presetSettings(const CommandLine& options)
     return s;
 }
 
+DemoSettings outputSettings(const CommandLine& options, int defaultWidth, int defaultHeight)
+{
+    DemoSettings s = presetSettings(options);
+    s.width = options.width.value_or(defaultWidth);
+    s.height = options.height.value_or(defaultHeight);
+    if (!options.aspect && s.height > 0)
+        s.aspectRatio = static_cast<float>(s.width) / static_cast<float>(s.height);
+    return s;
+}
+
 ProjectFile projectFileFor(const CommandLine& options)
 {
     return options.projectFile.empty() ? builtinProjectFile(builtinProjectBlob()) : readProjectFile(options.projectFile);

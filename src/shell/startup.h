@@ -47,6 +47,9 @@ public:
 
 // The settings the dialog starts from: its defaults with the command line's presets.
 DemoSettings presetSettings(const CommandLine& options);
+// The settings of an off-screen picture: the presets at --size or `defaultSize`, with the
+// picture's own aspect unless --aspect says otherwise, so a 16:9 picture is not a stretched 4:3.
+DemoSettings outputSettings(const CommandLine& options, int defaultWidth, int defaultHeight);
 
 // The project to play: the built-in one, or the file given (a blob, or a source compiled
 // here). Throws ProjectFileError with a message naming the file.

@@ -59,10 +59,7 @@ std::vector<FrameSample> drawEveryFrame(DemoRun& run, int fps, Vector2i size, Fr
 
 int runTimedDemo(const CommandLine& options)
 {
-    DemoSettings preset = presetSettings(options);
-    preset.width = options.width.value_or(640);
-    preset.height = options.height.value_or(480);
-    return runOffscreen(options, preset, [&](RunInputs inputs, const DemoSettings& settings) {
+    return runOffscreen(options, outputSettings(options, 640, 480), [&](RunInputs inputs, const DemoSettings& settings) {
                             std::vector<FrameSample> frames;
                             std::string profileReport;
                             double precalculation = 0;

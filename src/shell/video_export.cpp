@@ -261,6 +261,7 @@ int renderVideo(const CommandLine& options)
         sized.width = 1280;
         sized.height = 720;
     }
+    const DemoSettings output = outputSettings(sized, 1280, 720);
     // Said at once, not after loading.
     const bool pngs = !options.renderFile.empty() && options.renderFile.back() == '/';
     if (!pngs) {
@@ -271,7 +272,7 @@ int renderVideo(const CommandLine& options)
             return 1;
         }
     }
-    return runOffscreen(sized, presetSettings(sized),
+    return runOffscreen(sized, output,
                         [&](RunInputs inputs, const DemoSettings& settings) {
                             DemoRun run(std::move(inputs), settings);
                             const Range range = frameRange(sized, run);

@@ -440,6 +440,44 @@ TEST_F(ZfprojTest, FrameVerbDrawsTheFrameAtATimeOffScreen)
     EXPECT_EQ(canvas.out, "4 4\n") << canvas.err;
 }
 
+// A white bar whose width is a quarter of the aspect setting (in screen widths): the picture
+// shows which aspect the project was given.
+TEST_F(ZfprojTest, FramesTakeTheAspectOfTheirSizeUnlessTold)
+{
+    write("aspect.zfp", test::projectSource("  screen: RenderMerge\n"
+                                            "    RenderTarget\n"
+                                            "    Layer2D\n"
+                                            "      size = link bar\n"
+                                            "      BitmapToRender\n"
+                                            "        Canvas\n"
+                                            "          width = 4\n"
+                                            "          height = 4\n"
+                                            "  bar: Float2Adapter\n"
+                                            "    Multiply\n"
+                                            "      FloatOperator\n"
+                                            "        value = link b1\n"
+                                            "      FloatOperator\n"
+                                            "        value = 0.25\n"
+                                            "    FloatOperator\n"
+                                            "      value = 1\n",
+                                            "timeline\n  track\n    clip screen from 0 to 10\n"));
+    const auto barWidth = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = {"frame", path("aspect.zfp"), "--time", "1", "--size", "320x180", "-o",
+                                         path("bar.png")};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const Result r = run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const PixelImage image = readPng(path("bar.png"));
+        int white = 0;
+        for (int x = 0; x < image.width(); ++x)
+            white += image.at(x, 90).r == 255 ? 1 : 0;
+        return white;
+    };
+    EXPECT_NEAR(barWidth({}), 320 * 0.25 * 16 / 9, 2) << "16:9 from the size";
+    EXPECT_NEAR(barWidth({"--aspect", "4:3"}), 320 * 0.25 * 4 / 3, 2);
+    EXPECT_EQ(run({"frame", path("aspect.zfp"), "--aspect", "4:0", "-o", path("x.png")}).status, 2);
+}
+
 struct FailureCase {
     const char* name;
     std::vector<std::string> args; // "@" stands for the ramp source

@@ -216,5 +216,28 @@ TEST(Startup, PresetsReachTheDialog)
     EXPECT_EQ(platform.dialogSaw.quality, 2) << "not preset: the dialog's default";
 }
 
+// Screenshots, videos and timed runs draw at a size: the project sees that size's aspect unless
+// --aspect says otherwise.
+TEST(Startup, PicturesDrawnOffScreenTakeTheirSizesAspect)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int width, height;
+        float aspect;
+    };
+    const Case cases[] = {
+        {{"--size", "320x180"}, 320, 180, 320.0f / 180.0f},
+        {{"--size", "320x180", "--aspect", "4:3"}, 320, 180, 4.0f / 3.0f},
+        {{}, 1280, 720, 1280.0f / 720.0f},
+        {{"--size", "500x500"}, 500, 500, 1.0f},
+    };
+    for (const Case& c : cases) {
+        const DemoSettings s = outputSettings(parseCommandLine(c.args), 1280, 720);
+        EXPECT_EQ(s.width, c.width);
+        EXPECT_EQ(s.height, c.height);
+        EXPECT_EQ(s.aspectRatio, c.aspect) << c.width << "x" << c.height;
+    }
+}
+
 } // namespace
 } // namespace zf

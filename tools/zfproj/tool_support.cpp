@@ -188,7 +188,20 @@ RunningProject runFrames(const std::string& path, Vector2i size, const Arguments
     DemoSettings settings;
     settings.width = size.x;
     settings.height = size.y;
+    settings.aspectRatio = args.has("--aspect") ? parseAspect(args.value("--aspect"))
+                                                : static_cast<float>(size.x) / static_cast<float>(size.y);
     return startRun(std::move(inputs), std::move(gl), settings);
+}
+
+float parseAspect(const std::string& text)
+{
+    const std::size_t colon = text.find(':');
+    const float ratio = colon == std::string::npos
+                            ? parseNumber("--aspect", text)
+                            : parseNumber("--aspect", text.substr(0, colon)) / parseNumber("--aspect", text.substr(colon + 1));
+    if (!(ratio > 0) || !std::isfinite(ratio))
+        throw UsageError("--aspect takes W:H or a ratio above 0, not '" + text + "'");
+    return ratio;
 }
 
 float parseNumber(const std::string& option, const std::string& text)

@@ -97,6 +97,8 @@ std::unique_ptr<AudioStream> openMusic(const Arguments& args, Io& io);
 RunningProject runProject(const std::string& path, const std::string& nodeName, const Arguments* musicArgs = nullptr,
                           Io* io = nullptr);
 // A run drawing frames of `size` off-screen, for the verbs that show frames.
+// --aspect W:H or a ratio; a UsageError otherwise.
+float parseAspect(const std::string& text);
 RunningProject runFrames(const std::string& path, Vector2i size, const Arguments& args, Io& io);
 
 // Whether the project holds operators that draw with OpenGL (render and scene operators):
