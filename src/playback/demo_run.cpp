@@ -128,8 +128,8 @@ void DemoRun::setTimeAt(double seconds)
         plantMusic();
     }
     lastTime_ = seconds;
-    const double heard = heardAt(seconds);
-    playback_->project().context->setTime(music_ ? frameTime(frameMilliseconds(heard)) : static_cast<float>(seconds));
+    heardAt(seconds);
+    playback_->project().context->setTime(static_cast<float>(seconds));
 }
 
 void DemoRun::takeMusicNow()

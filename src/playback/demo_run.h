@@ -79,9 +79,10 @@ public:
     // The frame at `seconds` drawn off-screen at `size`, as the program shows it. A time
     // before 0 or past the run's end is a FrameTimeError.
     PixelImage renderFrameAt(double seconds, Vector2i size);
-    // The project's values at `seconds` as the frame there would see them, without drawing and
-    // without the end check (zfproj eval): a time before the last one starts a virtual music
-    // afresh, since its callbacks run once, going forward.
+    // The project's values at exactly `seconds` (not a frame's whole millisecond), with the
+    // music's samples there, without drawing and without the end check (zfproj eval): a time
+    // before the last one starts a virtual music afresh, since its callbacks run once, going
+    // forward.
     void setTimeAt(double seconds);
     // Draws the first frame of every clip once, before the music starts (see Playback).
     void warmUp() { playback_->warmUp(); }

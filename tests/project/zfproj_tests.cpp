@@ -127,6 +127,21 @@ TEST_F(ZfprojTest, CheckReportsEveryProblemWithFileAndPlace)
     EXPECT_NE(warned.err.find(": warning: the length field at byte 0 says"), std::string::npos) << warned.err;
 }
 
+// With the music, the times are still exactly the ones asked for (not whole milliseconds of
+// the music's position), also between milliseconds and at a key.
+TEST_F(ZfprojTest, EvalAnswersAtExactlyTheTimeGivenWithTheMusic)
+{
+    const Result r = run({"eval", path("ramp.zfp"), "ramp", "--music", ZF_TRACK, "--time", "0.2999", "--time", "1",
+                          "--time", "0.5"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    float a = 0, b = 0, c = 0;
+    lines >> a >> b >> c;
+    EXPECT_NEAR(a, 2.999f, 1e-4f) << r.out;
+    EXPECT_EQ(b, 10.0f) << "at the key: " << r.out;
+    EXPECT_EQ(c, 5.0f) << "going back in time: " << r.out;
+}
+
 // With the music, eval gives a spectrum-driven node the values the program computes: the
 // bass band of the built-in project is loud on a kick of the beat and silent in the pad-only
 // intro; without music there is no spectrum.
