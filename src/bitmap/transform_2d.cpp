@@ -16,7 +16,7 @@ Transform2D::Transform2D(int width, int height)
     : BitmapOperator(width, height),
       translate_(addParameter<Vector2IntOperator>("translate", "shift of the sampling point, 1/256 of the image (256 is a whole image)")),
       rotation_(addParameter<IntOperator>("rotation", "turn, 255 units a full turn")),
-      zoom_(addParameter<Vector2IntOperator>("zoom", "logarithmic scale per axis: 256 is 1, 0 is 32 times, 512 is 1/32", {256, 256})),
+      zoom_(addParameter<Vector2IntOperator>("zoom", "logarithmic per axis: 256 shows the image once, below repeats it (0: 32 times across), above enlarges it (512: 32 times)", {256, 256})),
       center_(addParameter<Vector2IntOperator>("center", "centre of the turn and the zoom, 1/256 of the image", {128, 128}))
 {
 }

@@ -6,7 +6,7 @@
 
 namespace zf {
 
-Sum::Sum() : range_(addParameter<Vector2IntOperator>("range", "first and last element summed (bins of the spectrum for a band)")) {}
+Sum::Sum() : range_(addParameter<Vector2IntOperator>("range", "elements x to y - 1 summed: y is the first one left out (bins of the spectrum for a band)")) {}
 
 void Sum::execute()
 {

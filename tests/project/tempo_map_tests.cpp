@@ -38,6 +38,7 @@ TEST(TempoMap, MusicalTimesBecomeSeconds)
         {"3b", TimeKind::Duration, 1.44},       {"2bar", TimeKind::Duration, 3.84},
         {"0.5b", TimeKind::Duration, 0.24},     {"12.5", TimeKind::Position, 12.5},
         {"-2", TimeKind::Duration, -2.0},
+        {"@9.2", TimeKind::Duration, 15.84}, // a key's time may be a point in the music too
     };
     for (const Case& c : cases) {
         std::int32_t steps = 0;
@@ -60,7 +61,7 @@ TEST(TempoMap, BadMusicalTimesSayWhatIsWrong)
         {"@0.1", TimeKind::Position, "expected @BAR or @BAR.BEAT"},
         {"@drop+x", TimeKind::Position, "expected @SECTION+BARS"},
         {"xb", TimeKind::Duration, "expected a number of beats or bars"},
-        {"@drop", TimeKind::Duration, "is not a number"},
+        {"8bar", TimeKind::Position, "'8bar' is a length, and this is a point in the music: write @BAR"},
     };
     for (const Case& c : cases) {
         std::int32_t steps = 0;
@@ -74,13 +75,15 @@ TEST(TempoMap, ClipsAndKeysTakeMusicalTimesAndErrorsNameTheColumn)
     const auto compiled = compileProject(test::projectSource("  f: FloatOperator\n"
                                                              "    value = curve\n"
                                                              "      key 0 0\n"
-                                                             "      key 2bar 1\n",
+                                                             "      key 2bar 1\n"
+                                                             "      key @9.2 2\n",
                                                              "timeline\n  track\n    clip f from @drop to @drop+8 offset 3b\n"),
                                          "music.zfp");
     const std::vector<std::uint8_t> expected = compileProject(test::projectSource("  f: FloatOperator\n"
                                                                                   "    value = curve\n"
                                                                                   "      key 0 0\n"
-                                                                                  "      key 3.84 1\n",
+                                                                                  "      key 3.84 1\n"
+                                                                                  "      key 15.84 2\n",
                                                                                   "timeline\n  track\n    clip f from "
                                                                                   "92.16 to 107.52 offset 1.44\n"),
                                                               "seconds.zfp")
@@ -93,6 +96,16 @@ TEST(TempoMap, ClipsAndKeysTakeMusicalTimesAndErrorsNameTheColumn)
         ADD_FAILURE() << "accepted";
     } catch (const CompileError& e) {
         EXPECT_NE(std::string(e.what()).find("bad.zfp:11:26: no section is called 'nowhere'"), std::string::npos)
+            << e.what();
+    }
+    try {
+        compileProject(test::projectSource("  f: FloatOperator\n", "timeline\n  track\n    clip f from 8bar to @10\n"),
+                       "length.zfp");
+        ADD_FAILURE() << "accepted";
+    } catch (const CompileError& e) {
+        EXPECT_NE(std::string(e.what()).find("length.zfp:11:17: '8bar' is a length, and this is a point in the music: "
+                                             "write @BAR or @BAR.BEAT (bars and beats from 1: 8 bars in is @9)"),
+                  std::string::npos)
             << e.what();
     }
 }

@@ -207,7 +207,7 @@ TEST_F(ZfprojTest, CheckWarnsAboutScenesThatWillDrawWrongly)
                                           "      attenuation = (0, 0, 0)\n"));
     const Result lamp = run({"check", path("lamp.zfp")});
     EXPECT_EQ(lamp.status, 0) << lamp.err;
-    EXPECT_NE(lamp.err.find(path("lamp.zfp") + ": warning: line 3: 'lamp' (PointLight) attenuation is (0, 0, 0)"),
+    EXPECT_NE(lamp.err.find(path("lamp.zfp") + ":3:5: warning: 'lamp' (PointLight) attenuation is (0, 0, 0)"),
               std::string::npos)
         << lamp.err;
 }

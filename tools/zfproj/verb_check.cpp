@@ -12,28 +12,23 @@ namespace zf::zfproj {
 
 namespace {
 
-// Warnings about the scenes, each naming its node by the author's label (or its item
-// number) and class, and its line in a source.
-std::vector<std::string> sceneWarnings(const OpenedProject& opened)
+// Warnings about the scenes, each at its node's line in a source and naming the node by the
+// author's label (or its item number) and class.
+Diagnostics sceneWarnings(const OpenedProject& opened)
 {
     ProjectLoader loader(opened.blob, DemoSettings{});
     loader.read();
     const ItemTable& items = loader.project().items;
     const std::vector<const doc::Node*> nodes = doc::itemTable(opened.document.graph);
-    std::vector<std::string> out;
+    Diagnostics out;
     for (const SceneWarning& w : checkScenes(items)) {
         std::size_t index = 0;
         while (index < items.size() && items[index] != w.node)
             ++index;
         const doc::Node* node = index < nodes.size() ? nodes[index] : nullptr;
-        std::string where = node && !node->label.empty() ? "'" + node->label + "'" : "#" + std::to_string(index);
-        where += std::string(" (") + findType(w.node->getTypeId())->name + ")";
-        if (node && node->pos.line > 0) {
-            Diagnostic place(node->pos, "");
-            opened.sourceMap.locate(place);
-            where = (place.file.empty() ? "" : place.file + " ") + "line " + std::to_string(place.pos.line) + ": " + where;
-        }
-        out.push_back(where + " " + w.message);
+        std::string name = node && !node->label.empty() ? "'" + node->label + "'" : "#" + std::to_string(index);
+        name += std::string(" (") + findType(w.node->getTypeId())->name + ")";
+        out.push_back({node ? node->pos : SourcePos{}, name + " " + w.message});
     }
     return out;
 }
@@ -61,10 +56,11 @@ int runCheck(const Arguments& args, Io& io)
     std::vector<std::string> lines;
     for (const std::string& warning : warnings)
         lines.push_back(path + ": warning: " + warning);
-    for (const std::string& warning : formatWarnings(path, projectWarnings(opened.document), opened.sourceMap))
+    Diagnostics found = projectWarnings(opened.document);
+    const Diagnostics scenes = sceneWarnings(opened);
+    found.insert(found.end(), scenes.begin(), scenes.end());
+    for (const std::string& warning : formatWarnings(path, found, opened.sourceMap))
         lines.push_back(warning);
-    for (const std::string& warning : sceneWarnings(opened))
-        lines.push_back(path + ": warning: " + warning);
     for (const std::string& line : lines)
         io.err << line << "\n";
     if (!lines.empty() && args.has("--werror")) {

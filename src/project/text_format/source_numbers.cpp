@@ -50,10 +50,17 @@ std::string parseDecimal(std::string_view text, double& x)
     return "";
 }
 
+// A length (3b, 2bar) may also be written as a point in the music (@9.3): that point's time.
 std::string parseSeconds(std::string_view text, TimeKind kind, double& seconds)
 {
-    return isMusicalTime(text, kind) ? parseMusicalTime(text, kind, builtinTempoMap(), seconds)
-                                     : parseDecimal(text, seconds);
+    if (kind == TimeKind::Duration && isMusicalTime(text, TimeKind::Position))
+        kind = TimeKind::Position;
+    if (isMusicalTime(text, kind))
+        return parseMusicalTime(text, kind, builtinTempoMap(), seconds);
+    if (kind == TimeKind::Position && isMusicalTime(text, TimeKind::Duration))
+        return "'" + std::string(text) + "' is a length, and this is a point in the music: write @BAR or "
+               "@BAR.BEAT (bars and beats from 1: 8 bars in is @9)";
+    return parseDecimal(text, seconds);
 }
 
 // The shortest decimal that `parse` reads back as `raw`.
@@ -120,8 +127,6 @@ std::string parseClipTime(std::string_view text, std::int32_t& raw)
 
 std::string parseTime(std::string_view text, TimeKind kind, std::int32_t& raw)
 {
-    if (!isMusicalTime(text, kind))
-        return parseFixed24(text, raw);
     double seconds = 0;
     const std::string error = parseSeconds(text, kind, seconds);
     return error.empty() ? fixed24FromValue(seconds, text, raw) : error;
