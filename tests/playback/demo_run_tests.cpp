@@ -53,6 +53,28 @@ TEST_F(DemoRunTest, TheShippedProjectsEndWithTheirLastClip)
     }
 }
 
+// The first project leaves out nearly every field: the defaults alone give a lit torus in the
+// middle of the screen, with its glow around it, and black corners.
+TEST_F(DemoRunTest, TheFirstProjectShowsItsObjectFromDefaultsAlone)
+{
+    DemoRun run(withoutMusic(readProjectFile(std::string(ZF_PROJECTS_DIR) + "/first_light.zfp")), settings());
+    const PixelImage frame = run.renderFrameAt(3.0, {160, 90});
+    const auto brightness = [&](int x, int y) {
+        const Rgba8 p = frame.at(x, y);
+        return p.r + p.g + p.b;
+    };
+    int brightest = 0, lit = 0;
+    for (int y = 30; y < 60; ++y)
+        for (int x = 50; x < 110; ++x) {
+            brightest = std::max(brightest, brightness(x, y));
+            lit += brightness(x, y) > 30 ? 1 : 0;
+        }
+    EXPECT_GT(brightest, 300) << "a lit surface";
+    EXPECT_GT(lit, 200) << "an object, not a speck";
+    EXPECT_EQ(brightness(0, 0) + brightness(159, 0) + brightness(0, 89) + brightness(159, 89), 0);
+    EXPECT_EQ(glGetError(), GL_NO_ERROR);
+}
+
 TEST_F(DemoRunTest, TheClockStepStopsAfterTheLastMillisecondOfTheLastClip)
 {
     DemoRun run(source(twoClips), settings());
