@@ -5,9 +5,9 @@
 namespace zf {
 
 ArrayInterpolationTrigger::ArrayInterpolationTrigger()
-    : ArrayOperator(10), selector_(addParameter<IntOperator>("selector", "handed on to the interpolator")),
-      rangeA_(addParameter<Vector4FloatOperator>("rangeA", "first range (four floats)")),
-      rangeB_(addParameter<Vector4FloatOperator>("rangeB", "second range"))
+    : ArrayOperator(10), selector_(addParameter<IntOperator>("selector", "the MathInterpolator's command: 0 stop, 1 set the target, 2 move the target by, 3 jump to the target, 4 follow it, 5-8 ease to it (see the format guide)")),
+      rangeA_(addParameter<Vector4FloatOperator>("rangeA", "x: the command's base (a target, a stiffness or a duration in seconds); y, z, w are not read")),
+      rangeB_(addParameter<Vector4FloatOperator>("rangeB", "x: a random range: a random share of it is added to the base each time; y, z, w are not read"))
 {
 }
 
