@@ -52,8 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "3:5: expected '=' after the field name 'size'"},
         ErrorCase{"FractionForAnInteger", projectSource("  ArrayConstant\n    size = 1.5\n"),
                   "3:12: '1.5' is not an integer"},
-        ErrorCase{"LabelForANumber", projectSource("  FloatOperator\n    value = speed\n"),
-                  "3:13: 'value' of FloatOperator takes a number, 'curve' or 'link LABEL' (to take the value"},
+        // A bare label is an expression that links to the node: one that is not there is said so.
+        ErrorCase{"UnknownLabelForANumber", projectSource("  FloatOperator\n    value = speed\n"),
+                  "3:13: no node is labelled 'speed' in the graph"},
         ErrorCase{"ShortVector", projectSource("  ArrayInterpolationTrigger\n    rangeA = (1, 2, 3)\n"),
                   "3:22: expected ',' and the next of 4 values, found ')'"},
         ErrorCase{"ColourForAFloat", projectSource("  FloatOperator\n    value = #00ff00ff\n"),
@@ -167,8 +168,7 @@ TEST(CompilerErrorsTest, ReportsEveryProblemOfTheSourceInOneRun)
                                              "timeline\n  track\n");
     const std::string problems = test::compileProblems(source);
     EXPECT_EQ(problems, "2:6: no class is called 'Nope'\n"
-                        "4:13: 'value' of FloatOperator takes a number, 'curve' or 'link LABEL' "
-                        "(to take the value of a node, write 'link LABEL')\n"
+                        "4:13: no node is labelled 'abc' in the graph\n"
                         "6:18: no node is labelled 'missing' in the graph\n"
                         "14:3: a track needs at least one clip\n");
 }

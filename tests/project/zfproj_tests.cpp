@@ -106,8 +106,7 @@ TEST_F(ZfprojTest, CheckReportsEveryProblemWithFileAndPlace)
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(bad.out, "");
     EXPECT_EQ(bad.err, path("bad.zfp") + ":2:6: no class is called 'Nope'\n" + path("bad.zfp") +
-                           ":4:13: 'value' of FloatOperator takes a number, 'curve' or 'link LABEL' (to take the "
-                           "value of a node, write 'link LABEL')\n");
+                           ":4:13: no node is labelled 'x' in the graph; did you mean 'b'?\n");
 
     ASSERT_EQ(run({"compile", path("ramp.zfp"), "-o", path("ramp.blob")}).status, 0);
     std::string blob = read("ramp.blob");

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@
 #include "graph/blob_records.h"
 #include "graph/parameter_source.h"
 #include "project/text_format/source_error.h"
+
+namespace zf {
+struct FieldExpression;
+}
 
 namespace zf::doc {
 
@@ -54,6 +59,9 @@ struct Field {
     std::string text;                  // String
     std::vector<std::uint8_t> pixels;  // Pixels
     SourcePos pos;
+    // Arithmetic written in a float field, until the compiler builds its nodes and links the
+    // field to them (field_expression.h).
+    std::shared_ptr<const FieldExpression> expression;
 };
 
 struct Node {

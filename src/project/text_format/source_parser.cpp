@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "project/text_format/did_you_mean.h"
+#include "project/text_format/field_expression.h"
 #include "project/text_format/node_labels.h"
 #include "project/text_format/tempo_map.h"
 #include "project/text_format/source_numbers.h"
@@ -483,6 +484,7 @@ doc::Document parseSource(std::string_view text, const std::string& fileName, co
     Diagnostics diagnostics;
     const SourceText source = lexSource(text, diagnostics);
     doc::Document document = SourceParser(source, catalog, diagnostics).parse();
+    lowerExpressions(document, catalog, diagnostics);
     resolveLabels(document, diagnostics);
     if (!diagnostics.empty()) {
         // In file order; problems of the whole source last.

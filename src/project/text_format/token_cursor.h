@@ -3,6 +3,7 @@
 // throws a LineFailure, which the parser turns into a diagnostic before going on with the
 // next line.
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,8 @@ public:
     void expectEnd();
 
     SourcePos posOf(const Token& token) const { return {line_.number, token.column}; }
+    // The tokens not taken yet.
+    std::span<const Token> rest() const { return {line_.tokens.data() + next_, line_.tokens.size() - next_}; }
 
 private:
     const SourceLine& line_;

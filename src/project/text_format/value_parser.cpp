@@ -1,7 +1,9 @@
 #include "project/text_format/value_parser.h"
 
-#include "project/text_format/did_you_mean.h"
+#include <memory>
 
+#include "project/text_format/did_you_mean.h"
+#include "project/text_format/field_expression.h"
 #include "project/text_format/source_numbers.h"
 #include "project/text_format/vocabulary.h"
 #include "project/text_format/tempo_map.h"
@@ -108,6 +110,10 @@ private:
             const Token& colour = cursor.take("a colour");
             for (int i = 0; i < 4; ++i)
                 field.numbers.push_back(hexDigit(colour.text[2 * i]) * 16 + hexDigit(colour.text[2 * i + 1]));
+        } else if (shape.isScalar() && shape.number == NumberKind::Fixed &&
+                   isFieldExpression(cursor.rest(), !spec_.values.empty())) {
+            field.mode = ModeLinked;
+            field.expression = std::make_shared<const FieldExpression>(parseFieldExpression(cursor));
         } else if (shape.isScalar()) {
             if (!cursor.nextIs(Token::Word))
                 failAt(cursor.here(), takes());

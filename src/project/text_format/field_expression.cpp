@@ -1,0 +1,437 @@
+#include "project/text_format/field_expression.h"
+
+#include <cmath>
+#include <optional>
+#include <set>
+
+#include "project/text_format/source_numbers.h"
+
+namespace zf {
+
+namespace {
+
+// The expression's own tokens: words split at the operators, which the line's lexer keeps
+// inside words (`0.5+x` is one word there).
+struct Piece {
+    enum Kind : std::uint8_t { Word, Operator, Open, Close, Comma, End };
+    Kind kind = End;
+    std::string text;
+    SourcePos pos;
+};
+
+bool isOperator(char c) { return c == '+' || c == '-' || c == '*' || c == '/'; }
+
+std::vector<Piece> splitPieces(TokenCursor& cursor)
+{
+    std::vector<Piece> pieces;
+    while (!cursor.atEnd()) {
+        const Token& token = cursor.take("an expression");
+        const SourcePos pos = cursor.posOf(token);
+        switch (token.kind) {
+        case Token::Open: pieces.push_back({Piece::Open, "(", pos}); continue;
+        case Token::Close: pieces.push_back({Piece::Close, ")", pos}); continue;
+        case Token::Comma: pieces.push_back({Piece::Comma, ",", pos}); continue;
+        case Token::Word: break;
+        default: failAt(pos, "expected a number, a label or an operator, found " + describe(token));
+        }
+        std::size_t start = 0;
+        for (std::size_t i = 0; i <= token.text.size(); ++i) {
+            if (i < token.text.size() && !isOperator(token.text[i]))
+                continue;
+            if (i > start)
+                pieces.push_back({Piece::Word, token.text.substr(start, i - start),
+                                  {pos.line, pos.column + static_cast<int>(start)}});
+            if (i < token.text.size())
+                pieces.push_back({Piece::Operator, std::string(1, token.text[i]), {pos.line, pos.column + static_cast<int>(i)}});
+            start = i + 1;
+        }
+    }
+    pieces.push_back({Piece::End, "", cursor.here()});
+    return pieces;
+}
+
+// expression := term (+|- term)*; term := unary (*|/ unary)*; unary := - unary | primary;
+// primary := number | label | name(args) | (expression).
+class ExpressionReader {
+public:
+    explicit ExpressionReader(std::vector<Piece> pieces) : pieces_(std::move(pieces)) {}
+
+    FieldExpression read()
+    {
+        FieldExpression e = expression();
+        if (peek().kind != Piece::End)
+            failAt(peek().pos, "expected an operator or the end of the line, found '" + peek().text + "'");
+        return e;
+    }
+
+private:
+    const Piece& peek() const { return pieces_[next_]; }
+    const Piece& take() { return pieces_[next_ == pieces_.size() - 1 ? next_ : next_++]; }
+    bool acceptOperator(char c)
+    {
+        if (peek().kind != Piece::Operator || peek().text[0] != c)
+            return false;
+        ++next_;
+        return true;
+    }
+
+    static FieldExpression binary(FieldExpression::Op op, FieldExpression a, FieldExpression b, SourcePos pos)
+    {
+        FieldExpression e;
+        e.op = op;
+        e.pos = pos;
+        e.args.push_back(std::move(a));
+        e.args.push_back(std::move(b));
+        return e;
+    }
+
+    FieldExpression expression()
+    {
+        FieldExpression e = term();
+        for (;;) {
+            const SourcePos pos = peek().pos;
+            if (acceptOperator('+'))
+                e = binary(FieldExpression::Add, std::move(e), term(), pos);
+            else if (acceptOperator('-'))
+                e = binary(FieldExpression::Subtract, std::move(e), term(), pos);
+            else
+                return e;
+        }
+    }
+
+    FieldExpression term()
+    {
+        FieldExpression e = unary();
+        for (;;) {
+            const SourcePos pos = peek().pos;
+            if (acceptOperator('*'))
+                e = binary(FieldExpression::Multiply, std::move(e), unary(), pos);
+            else if (acceptOperator('/'))
+                e = binary(FieldExpression::Divide, std::move(e), unary(), pos);
+            else
+                return e;
+        }
+    }
+
+    FieldExpression unary()
+    {
+        const SourcePos pos = peek().pos;
+        if (!acceptOperator('-'))
+            return primary();
+        FieldExpression e;
+        e.op = FieldExpression::Negate;
+        e.pos = pos;
+        e.args.push_back(unary());
+        return e;
+    }
+
+    FieldExpression primary()
+    {
+        const Piece& piece = take();
+        FieldExpression e;
+        e.pos = piece.pos;
+        if (piece.kind == Piece::Open) {
+            e = expression();
+            expect(Piece::Close, "')'");
+            return e;
+        }
+        if (piece.kind != Piece::Word)
+            failAt(piece.pos, "expected a number, a label or '(', found " +
+                                  (piece.kind == Piece::End ? std::string("the end of the line") : "'" + piece.text + "'"));
+        if (peek().kind == Piece::Open)
+            return call(piece);
+        if (isName(piece.text)) {
+            e.op = FieldExpression::Label;
+            e.label = piece.text;
+            return e;
+        }
+        std::int32_t steps = 0;
+        if (const std::string error = parseFixed24(piece.text, steps); !error.empty())
+            failAt(piece.pos, error + " (an expression holds numbers, labels, + - * /, parentheses, min, max and clamp)");
+        e.op = FieldExpression::Number;
+        e.number = steps / 1024.0;
+        return e;
+    }
+
+    FieldExpression call(const Piece& name)
+    {
+        struct Function {
+            const char* name;
+            FieldExpression::Op op;
+            std::size_t arguments;
+        };
+        static constexpr Function functions[] = {
+            {"min", FieldExpression::Min, 2}, {"max", FieldExpression::Max, 2}, {"clamp", FieldExpression::Clamp, 3}};
+        const Function* f = nullptr;
+        for (const Function& candidate : functions)
+            if (name.text == candidate.name)
+                f = &candidate;
+        if (!f)
+            failAt(name.pos, "no function is called '" + name.text + "': there are min(a, b), max(a, b) and clamp(x, lo, hi)");
+        take(); // (
+        FieldExpression e;
+        e.op = f->op;
+        e.pos = name.pos;
+        for (std::size_t i = 0; i < f->arguments; ++i) {
+            if (i > 0)
+                expect(Piece::Comma, "',' (" + name.text + " takes " + std::to_string(f->arguments) + " values)");
+            e.args.push_back(expression());
+        }
+        expect(Piece::Close, "')' (" + name.text + " takes " + std::to_string(f->arguments) + " values)");
+        return e;
+    }
+
+    void expect(Piece::Kind kind, const std::string& what)
+    {
+        if (peek().kind != kind)
+            failAt(peek().pos, "expected " + what + ", found " +
+                                   (peek().kind == Piece::End ? std::string("the end of the line") : "'" + peek().text + "'"));
+        take();
+    }
+
+    std::vector<Piece> pieces_;
+    std::size_t next_ = 0;
+};
+
+// The value of an expression of numbers only.
+std::optional<double> constantValue(const FieldExpression& e)
+{
+    if (e.op == FieldExpression::Number)
+        return e.number;
+    if (e.op == FieldExpression::Label)
+        return std::nullopt;
+    std::vector<double> v;
+    for (const FieldExpression& a : e.args) {
+        const std::optional<double> x = constantValue(a);
+        if (!x)
+            return std::nullopt;
+        v.push_back(*x);
+    }
+    switch (e.op) {
+    case FieldExpression::Add: return v[0] + v[1];
+    case FieldExpression::Subtract: return v[0] - v[1];
+    case FieldExpression::Multiply: return v[0] * v[1];
+    case FieldExpression::Divide:
+        if (v[1] == 0)
+            failAt(e.args[1].pos, "a division by 0");
+        return v[0] / v[1];
+    case FieldExpression::Negate: return -v[0];
+    case FieldExpression::Min: return std::min(v[0], v[1]);
+    case FieldExpression::Max: return std::max(v[0], v[1]);
+    case FieldExpression::Clamp: return std::min(std::max(v[0], v[1]), v[2]);
+    default: return std::nullopt;
+    }
+}
+
+std::int32_t stepsOf(double value, SourcePos pos)
+{
+    std::int32_t steps = 0;
+    if (const std::string error = fixed24FromValue(value, "the value " + std::to_string(value), steps); !error.empty())
+        failAt(pos, error);
+    return steps;
+}
+
+// Builds one section's expressions into nodes appended to its roots.
+class ExpressionLowering {
+public:
+    ExpressionLowering(doc::Section& section, const OperatorCatalog& catalog, std::set<std::string>& labels,
+                       Diagnostics& diagnostics)
+        : section_(section), catalog_(catalog), labels_(labels), diagnostics_(diagnostics)
+    {
+    }
+
+    void run()
+    {
+        for (doc::Node& root : section_.roots)
+            visit(root);
+        for (doc::Node& node : added_)
+            section_.roots.push_back(std::move(node));
+    }
+
+private:
+    void visit(doc::Node& node)
+    {
+        for (doc::Field& field : node.fields)
+            if (field.expression) {
+                try {
+                    const FieldExpression e = *field.expression;
+                    field.expression.reset();
+                    setParameter(field, e);
+                } catch (const LineFailure& failure) {
+                    diagnostics_.push_back(failure.diagnostic);
+                }
+            }
+        for (doc::Node& child : node.children)
+            visit(child);
+    }
+
+    // A parameter (or own value) set to a number, linked to a label, or linked to new nodes.
+    void setParameter(doc::Field& field, const FieldExpression& e)
+    {
+        if (const std::optional<double> value = constantValue(e)) {
+            field.mode = ModeConstant;
+            field.numbers = {stepsOf(*value, e.pos)};
+            return;
+        }
+        field.mode = ModeLinked;
+        field.link = {};
+        field.link.pos = e.pos;
+        field.link.label = e.op == FieldExpression::Label ? e.label : addRoot(build(e));
+    }
+
+    doc::Node makeNode(TypeId type, SourcePos pos) const
+    {
+        const ClassLayout& layout = *catalog_.layout(int(type));
+        doc::Node node;
+        node.typeId = layout.typeId;
+        node.pos = pos;
+        for (const LayoutField& entry : layout.fields) {
+            doc::Field field;
+            field.numbers = entry.fallback;
+            node.fields.push_back(std::move(field));
+        }
+        return node;
+    }
+
+    doc::Field& fieldOf(doc::Node& node, const char* name) const
+    {
+        return node.fields[static_cast<std::size_t>(catalog_.layout(node.typeId)->findField(name))];
+    }
+
+    doc::Node number(double value, SourcePos pos) const
+    {
+        doc::Node node = makeNode(TypeId::FloatOperator, pos);
+        fieldOf(node, "value").numbers = {stepsOf(value, pos)};
+        return node;
+    }
+
+    doc::Node withInputs(TypeId type, SourcePos pos, std::vector<doc::Node> inputs) const
+    {
+        doc::Node node = makeNode(type, pos);
+        node.children = std::move(inputs);
+        return node;
+    }
+
+    // The node that computes e.
+    doc::Node build(const FieldExpression& e)
+    {
+        if (const std::optional<double> value = constantValue(e))
+            return number(*value, e.pos);
+        const auto constantArg = [&](std::size_t i) { return constantValue(e.args[i]); };
+        switch (e.op) {
+        case FieldExpression::Label: {
+            doc::Node node = makeNode(TypeId::FloatOperator, e.pos);
+            setParameter(fieldOf(node, "value"), e);
+            return node;
+        }
+        case FieldExpression::Add:
+            // Sub is the one adding class: a + b is a - (-b).
+            if (const std::optional<double> b = constantArg(1))
+                return withInputs(TypeId::Sub, e.pos, {build(e.args[0]), number(-*b, e.args[1].pos)});
+            if (const std::optional<double> a = constantArg(0))
+                return withInputs(TypeId::Sub, e.pos, {build(e.args[1]), number(-*a, e.args[0].pos)});
+            return withInputs(TypeId::Sub, e.pos, {build(e.args[0]), negated(e.args[1])});
+        case FieldExpression::Subtract: return withInputs(TypeId::Sub, e.pos, {build(e.args[0]), build(e.args[1])});
+        case FieldExpression::Multiply:
+            return withInputs(TypeId::Multiply, e.pos, {build(e.args[0]), build(e.args[1])});
+        case FieldExpression::Divide: {
+            const std::optional<double> b = constantArg(1);
+            if (!b)
+                failAt(e.args[1].pos, "dividing by a node needs a class the engine does not have: divide by a number, "
+                                      "or multiply by a node that holds the reciprocal");
+            if (*b == 0)
+                failAt(e.args[1].pos, "a division by 0");
+            return withInputs(TypeId::Multiply, e.pos, {build(e.args[0]), number(1.0 / *b, e.args[1].pos)});
+        }
+        case FieldExpression::Negate: return negated(e.args[0]);
+        case FieldExpression::Min: return clamped(e, e.args[0], nullptr, &e.args[1]);
+        case FieldExpression::Max: return clamped(e, e.args[0], &e.args[1], nullptr);
+        case FieldExpression::Clamp: return clamped(e, e.args[0], &e.args[1], &e.args[2]);
+        case FieldExpression::Number: break;
+        }
+        return number(e.number, e.pos);
+    }
+
+    doc::Node negated(const FieldExpression& e)
+    {
+        return withInputs(TypeId::Multiply, e.pos, {build(e), number(-1, e.pos)});
+    }
+
+    // Clamp's bounds are its fields: numbers, or links to nodes of their own. A missing bound
+    // is the end of the range a number can take.
+    doc::Node clamped(const FieldExpression& e, const FieldExpression& x, const FieldExpression* low,
+                      const FieldExpression* high)
+    {
+        doc::Node node = withInputs(TypeId::Clamp, e.pos, {build(x)});
+        const auto bound = [&](const char* name, const FieldExpression* b, std::int32_t otherwise) {
+            doc::Field& field = fieldOf(node, name);
+            if (b)
+                setParameter(field, *b);
+            else
+                field.numbers = {otherwise};
+        };
+        bound("min", low, fixed24Min);
+        bound("max", high, fixed24Max);
+        return node;
+    }
+
+    std::string addRoot(doc::Node node)
+    {
+        std::string label;
+        do
+            label = "expr" + std::to_string(++count_);
+        while (labels_.count(label));
+        labels_.insert(label);
+        node.label = label;
+        added_.push_back(std::move(node));
+        return label;
+    }
+
+    doc::Section& section_;
+    const OperatorCatalog& catalog_;
+    std::set<std::string>& labels_;
+    Diagnostics& diagnostics_;
+    std::vector<doc::Node> added_;
+    int count_ = 0;
+};
+
+void collectLabels(const doc::Node& node, std::set<std::string>& labels)
+{
+    if (!node.label.empty())
+        labels.insert(node.label);
+    for (const doc::Node& child : node.children)
+        collectLabels(child, labels);
+}
+
+} // namespace
+
+bool isFieldExpression(std::span<const Token> rest, bool fieldHasWords)
+{
+    if (rest.empty() || (rest.size() == 1 && rest[0].kind != Token::Word))
+        return false;
+    const std::string& first = rest[0].text;
+    if (rest[0].kind == Token::Word && (first == "link" || first == "curve" || first == "curves"))
+        return false;
+    if (rest.size() > 1)
+        return true;
+    std::int32_t steps = 0;
+    if (parseFixed24(first, steps).empty())
+        return false;
+    return !(fieldHasWords && isName(first));
+}
+
+FieldExpression parseFieldExpression(TokenCursor& cursor) { return ExpressionReader(splitPieces(cursor)).read(); }
+
+void lowerExpressions(doc::Document& document, const OperatorCatalog& catalog, Diagnostics& diagnostics)
+{
+    std::set<std::string> labels;
+    for (doc::Section* section : {&document.graph, document.loadingScreen ? &*document.loadingScreen : nullptr})
+        if (section)
+            for (const doc::Node& root : section->roots)
+                collectLabels(root, labels);
+    ExpressionLowering(document.graph, catalog, labels, diagnostics).run();
+    if (document.loadingScreen)
+        ExpressionLowering(*document.loadingScreen, catalog, labels, diagnostics).run();
+}
+
+} // namespace zf
