@@ -320,7 +320,7 @@ private:
                 cursor.expectWord("->");
                 link.target = takeRef(cursor, "the label of the target");
                 cursor.expectWord("at");
-                link.position = takeInt(cursor, "the input position");
+                link.position = takeNumber(cursor, "the input position", parseInt32);
                 if (link.position < 0)
                     failAt(link.pos, "an input position cannot be negative");
                 cursor.expectEnd();
@@ -358,13 +358,15 @@ private:
         cursor.expectWord("clip");
         clip.root = takeRef(cursor, "the label of the clip's root");
         cursor.expectWord("from");
-        clip.start = takeClipTime(cursor, "the start time");
+        clip.start = takeNumber(cursor, "the start time", parseClipTime);
         cursor.expectWord("to");
-        clip.end = takeClipTime(cursor, "the end time");
+        clip.end = takeNumber(cursor, "the end time", parseClipTime);
         if (cursor.accept("offset"))
-            clip.offset = takeTime(cursor, TimeKind::Duration, "the offset");
+            clip.offset = takeNumber(cursor, "the offset", [](std::string_view text, std::int32_t& steps) {
+                return parseTime(text, TimeKind::Duration, steps);
+            });
         if (cursor.accept("scale"))
-            clip.scale = takeFixed(cursor, "the scale");
+            clip.scale = takeNumber(cursor, "the scale", parseFixed24);
         cursor.expectEnd();
         expectNothingUnder(clipLine);
         return clip;
@@ -425,44 +427,16 @@ private:
         return ref;
     }
 
-    static std::int32_t takeInt(TokenCursor& cursor, const std::string& expected)
+    // The next word read by `parse` (text, result) -> "" or what is wrong, said at the word.
+    template <class Parse>
+    static std::int32_t takeNumber(TokenCursor& cursor, const std::string& expected, Parse parse)
     {
         const Token& token = cursor.take(Token::Word, expected);
         std::int32_t value = 0;
-        const std::string error = parseInt32(token.text, value);
+        const std::string error = parse(token.text, value);
         if (!error.empty())
             failAt(cursor.posOf(token), error);
         return value;
-    }
-
-    static std::int32_t takeTime(TokenCursor& cursor, TimeKind kind, const std::string& expected)
-    {
-        const Token& token = cursor.take(Token::Word, expected);
-        std::int32_t steps = 0;
-        const std::string error = parseTime(token.text, kind, steps);
-        if (!error.empty())
-            failAt(cursor.posOf(token), error);
-        return steps;
-    }
-
-    static std::int32_t takeClipTime(TokenCursor& cursor, const std::string& expected)
-    {
-        const Token& token = cursor.take(Token::Word, expected);
-        std::int32_t steps = 0;
-        const std::string error = parseClipTime(token.text, steps);
-        if (!error.empty())
-            failAt(cursor.posOf(token), error);
-        return steps;
-    }
-
-    static std::int32_t takeFixed(TokenCursor& cursor, const std::string& expected)
-    {
-        const Token& token = cursor.take(Token::Word, expected);
-        std::int32_t steps = 0;
-        const std::string error = parseFixed24(token.text, steps);
-        if (!error.empty())
-            failAt(cursor.posOf(token), error);
-        return steps;
     }
 
     void expectNothingUnder(const SourceLine& parent) const
