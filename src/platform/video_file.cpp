@@ -92,6 +92,9 @@ struct VideoFile::State {
         c.framerate = {settings.fps, 1};
         c.pix_fmt = AV_PIX_FMT_YUV420P;
         c.gop_size = settings.fps * 2;
+        // Closed groups of pictures, the first starting at the first frame: a file rendered in
+        // pieces joins without re-encoding, no piece referring to another's pictures.
+        c.flags |= AV_CODEC_FLAG_CLOSED_GOP;
         if (format->oformat->flags & AVFMT_GLOBALHEADER)
             c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         av_opt_set_int(c.priv_data, "crf", settings.crf, 0);
@@ -156,6 +159,8 @@ struct VideoFile::State {
     // past the end of the audio handed in, silence.
     void writeSoundUntil(double seconds)
     {
+        if (!sound)
+            return;
         const std::int64_t wanted = static_cast<std::int64_t>(seconds * settings.audioRate);
         const int n = soundFrame->nb_samples;
         while (soundFramesWritten < wanted) {
@@ -210,7 +215,8 @@ VideoFile::VideoFile(const std::string& path, const VideoSettings& settings) : s
     s.format.reset(format);
     s.packet.reset(av_packet_alloc());
     s.openVideo();
-    s.openSound();
+    if (settings.withSound)
+        s.openSound();
     if (!(format->oformat->flags & AVFMT_NOFILE)) {
         const int opened = avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE);
         if (opened < 0)
@@ -254,8 +260,10 @@ void VideoFile::finish()
     s.finished = true;
     // The sound for the pictures written: a video stopped early ends with its pictures.
     s.writeSoundUntil(static_cast<double>(s.frames) / s.settings.fps);
-    s.check(avcodec_send_frame(s.sound.get(), nullptr), "cannot flush the AAC encoder");
-    s.drain(*s.sound, *s.soundStream);
+    if (s.sound) {
+        s.check(avcodec_send_frame(s.sound.get(), nullptr), "cannot flush the AAC encoder");
+        s.drain(*s.sound, *s.soundStream);
+    }
     s.check(avcodec_send_frame(s.video.get(), nullptr), "cannot flush the H.264 encoder");
     s.drain(*s.video, *s.videoStream);
     s.check(av_write_trailer(s.format.get()), "cannot finish the file");

@@ -33,6 +33,9 @@ struct VideoSettings {
     int audioRate = 44100;
     // 16-bit stereo, interleaved, for the whole video (shorter is padded with silence).
     std::span<const std::int16_t> audio;
+    // Without it the file holds pictures only: a piece of a video rendered in parts, whose
+    // sound is added once when the parts are joined.
+    bool withSound = true;
 };
 
 class VideoFile {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "playback/frame_size.h"
 
@@ -26,6 +27,22 @@ float parseTime(const std::string& option, const std::string& text)
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(t) || t < 0)
         throw CommandLineError(option + " takes a time in seconds, not '" + text + "'");
     return t;
+}
+
+std::pair<long, long> parseFrames(const std::string& text)
+{
+    const std::size_t colon = text.find(':');
+    long first = -1, last = -1;
+    const auto whole = [](std::string_view part, long& n) {
+        const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), n);
+        return ec == std::errc() && end == part.data() + part.size() && n >= 0;
+    };
+    if (colon == std::string::npos || !whole(std::string_view(text).substr(0, colon), first) ||
+        !whole(std::string_view(text).substr(colon + 1), last))
+        throw CommandLineError("--frames takes FIRST:LAST, two frame numbers from 0, not '" + text + "'");
+    if (last < first)
+        throw CommandLineError("--frames " + text + " ends before it starts");
+    return {first, last};
 }
 
 void parseSize(const std::string& text, CommandLine& c)
@@ -113,6 +130,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args)
             c.fromTime = parseTime(a, fromText = value());
         else if (a == "--to")
             c.toTime = parseTime(a, toText = value());
+        else if (a == "--frames")
+            c.frames = parseFrames(value());
         else if (a == "--dev")
             c.dev = true;
         else if (a == "--crf")
@@ -123,6 +142,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args)
         } else
             throw CommandLineError("unknown option '" + a + "'");
     }
+    if (c.frames && (c.fromTime || c.toTime))
+        throw CommandLineError("--frames gives the range by frame numbers: leave out --from and --to");
     if (c.toTime && !(*c.toTime > c.fromTime.value_or(0.0f)))
         throw CommandLineError("--to " + toText + " is not after " +
                                (c.fromTime ? "--from " + fromText : std::string("the start")));
@@ -158,6 +179,8 @@ const char* commandLineHelp()
            "                         a playable file\n"
            "  --from T, --to T       the range of music time to render (default: the whole run, to the\n"
            "                         project's last clip or the music's end)\n"
+           "  --frames FIRST:LAST    render frames FIRST to LAST (numbered from 0 at --fps) into a piece\n"
+           "                         of pictures only, to join with others (docs/rendering.md)\n"
            "  --crf N                the video's quality, 0 (lossless) to 51 (default 20)\n"
            "  --fps N                frames per second of music in a timed run or a video (default 60)\n"
            "  --dev                  the developer player: a window (1280x720 unless --size) with an\n"

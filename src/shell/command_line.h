@@ -4,6 +4,7 @@
 // developers, tests and users who want to skip or preset the dialog.
 
 #include <optional>
+#include <utility>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ struct CommandLine {
     std::string renderFile;        // --render: a video file, or a directory (ending in /) for PNGs
     std::optional<float> fromTime; // --from: the first frame's music time
     std::optional<float> toTime;   // --to: where the video ends
+    // --frames FIRST:LAST: frame indices at --fps from the music's start, both drawn, into a
+    // piece of pictures only (see docs/rendering.md)
+    std::optional<std::pair<long, long>> frames;
     int crf = 20;                  // --crf: H.264 quality
     bool dev = false;              // --dev: the developer player
 };

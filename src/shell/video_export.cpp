@@ -146,13 +146,42 @@ private:
     int lastTenth_ = -1;
 };
 
+// Frame k of the range is drawn at origin + (first + k) / fps: pieces given by frame numbers
+// compute their times from whole numbers, the same in every piece.
 struct Range {
     double from, to;
     long frames;
+    double origin = 0;
+    long first = 0;
 };
+
+Range frameNumberRange(const CommandLine& options, const DemoRun& run)
+{
+    const auto [first, last] = *options.frames;
+    const double end = run.endSeconds();
+    const double from = static_cast<double>(first) / options.fps;
+    char text[200];
+    if (!(from < end)) {
+        std::snprintf(text, sizeof text, "--frames %ld:%ld starts at %g s, past the end of the run (%g s)", first, last,
+                      from, end);
+        throw std::runtime_error(text);
+    }
+    // Frames up to the last one that starts before the end.
+    const long lastInRun = static_cast<long>(std::ceil(end * options.fps - 1e-3)) - 1;
+    if (last > lastInRun) {
+        std::snprintf(text, sizeof text,
+                      "zentrofalk: --frames %ld:%ld goes past the end of the run (%g s): rendering to frame %ld\n",
+                      first, last, end, lastInRun);
+        std::fputs(text, stderr);
+    }
+    const long drawnLast = std::min(last, lastInRun);
+    return {from, static_cast<double>(drawnLast + 1) / options.fps, drawnLast - first + 1, 0.0, first};
+}
 
 Range frameRange(const CommandLine& options, const DemoRun& run)
 {
+    if (options.frames)
+        return frameNumberRange(options, run);
     const double end = run.endSeconds();
     const double from = options.fromTime.value_or(0.0f);
     const double to = std::min<double>(options.toTime.value_or(static_cast<float>(end)), end);
@@ -167,7 +196,7 @@ Range frameRange(const CommandLine& options, const DemoRun& run)
         std::fputs(text, stderr);
     }
     // Times arrive as floats: a range that is a whole number of frames up to rounding is that many.
-    return {from, to, static_cast<long>(std::ceil((to - from) * options.fps - 1e-3))};
+    return {from, to, static_cast<long>(std::ceil((to - from) * options.fps - 1e-3)), from, 0};
 }
 
 // The music for the range, 16-bit stereo.
@@ -197,7 +226,7 @@ void report(const std::string& what, const Timing& t, bool stopped)
 // Frame k of the range, as a screenshot at its time would show it.
 PixelImage frameAt(DemoRun& run, const Range& range, int fps, long k, Vector2i size)
 {
-    return run.renderFrameAt(range.from + static_cast<double>(k) / fps, size);
+    return run.renderFrameAt(range.origin + static_cast<double>(range.first + k) / fps, size);
 }
 
 Timing renderPngs(DemoRun& run, const Range& range, const CommandLine& options, Vector2i size)
@@ -214,8 +243,9 @@ Timing renderPngs(DemoRun& run, const Range& range, const CommandLine& options, 
         const Clock::time_point drawn = Clock::now();
         const PixelImage frame = frameAt(run, range, options.fps, k, size);
         t.render += secondsSince(drawn);
+        // Numbered by frame, so pieces given by --frames fill one folder without clashing.
         char name[32];
-        std::snprintf(name, sizeof name, "frame_%05ld.png", k);
+        std::snprintf(name, sizeof name, "frame_%05ld.png", range.first + k);
         const Clock::time_point written = Clock::now();
         writePng(frame, (dir / name).string());
         t.encode += secondsSince(written);
@@ -234,6 +264,7 @@ Timing renderFile(DemoRun& run, const Range& range, const CommandLine& options, 
     settings.crf = options.crf;
     settings.audioRate = music.sampleRate();
     settings.audio = musicBetween(music, range.from, range.to);
+    settings.withSound = !options.frames;
     VideoFile file(options.renderFile, settings);
 
     Timing t;

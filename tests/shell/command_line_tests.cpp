@@ -20,7 +20,8 @@ TEST(CommandLine, EveryOptionIsRead)
 {
     const CommandLine c = parseCommandLine({"--no-dialog", "--windowed", "--size", "1280x720", "--samples", "4", "--quality",
                                             "0", "--aspect", "16:10", "--ms-linear", "off", "--project", "p.zfp",
-                                            "--music", "m.mp3", "--no-vsync", "--screenshot", "12.5", "shot.png"});
+                                            "--music", "m.mp3", "--no-vsync", "--screenshot", "12.5", "shot.png",
+                                            "--frames", "120:239"});
     EXPECT_TRUE(c.noDialog && c.windowed);
     EXPECT_EQ(*c.width, 1280);
     EXPECT_EQ(*c.height, 720);
@@ -33,6 +34,7 @@ TEST(CommandLine, EveryOptionIsRead)
     EXPECT_FALSE(c.vsync);
     EXPECT_EQ(*c.screenshotTime, 12.5f);
     EXPECT_EQ(c.screenshotFile, "shot.png");
+    EXPECT_EQ(*c.frames, (std::pair<long, long>{120, 239}));
 }
 
 TEST(CommandLine, WrongOptionsSayWhatIsWrong)
@@ -55,6 +57,10 @@ TEST(CommandLine, WrongOptionsSayWhatIsWrong)
         {{"--from", "50", "--to", "40"}, "--to 40 is not after --from 50"},
         {{"--to", "0"}, "--to 0 is not after the start"},
         {{"--to", "2.50", "--from", "2.5"}, "--to 2.50 is not after --from 2.5"},
+        {{"--frames", "10"}, "--frames takes FIRST:LAST, two frame numbers from 0, not '10'"},
+        {{"--frames", "-1:5"}, "--frames takes FIRST:LAST, two frame numbers from 0, not '-1:5'"},
+        {{"--frames", "9:3"}, "--frames 9:3 ends before it starts"},
+        {{"--frames", "0:9", "--to", "3"}, "--frames gives the range by frame numbers: leave out --from and --to"},
     };
     for (const Case& c : cases) {
         try {

@@ -159,6 +159,62 @@ Probe probe(const std::string& file)
     return p;
 }
 
+// Every decoded picture of a file's video, its planes' bytes one after the other.
+struct Decoded {
+    std::vector<std::vector<std::uint8_t>> pictures;
+    bool startsWithKeyFrame = false;
+    int audioStreams = 0;
+};
+
+Decoded decodeAll(const std::string& file)
+{
+    Decoded d;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, file.c_str(), nullptr, nullptr) < 0)
+        return d;
+    avformat_find_stream_info(format, nullptr);
+    const int video = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+        d.audioStreams += format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO ? 1 : 0;
+    const AVCodec* codec = avcodec_find_decoder(format->streams[video]->codecpar->codec_id);
+    AVCodecContext* decoder = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(decoder, format->streams[video]->codecpar);
+    avcodec_open2(decoder, codec, nullptr);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    const auto take = [&] {
+        while (avcodec_receive_frame(decoder, frame) == 0) {
+            std::vector<std::uint8_t> bytes;
+            for (int plane = 0; plane < 3; ++plane) {
+                const int rows = plane == 0 ? frame->height : (frame->height + 1) / 2;
+                const int width = plane == 0 ? frame->width : (frame->width + 1) / 2;
+                for (int y = 0; y < rows; ++y)
+                    bytes.insert(bytes.end(), frame->data[plane] + y * frame->linesize[plane],
+                                 frame->data[plane] + y * frame->linesize[plane] + width);
+            }
+            d.pictures.push_back(std::move(bytes));
+        }
+    };
+    bool first = true;
+    while (av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == video) {
+            if (first)
+                d.startsWithKeyFrame = (packet->flags & AV_PKT_FLAG_KEY) != 0;
+            first = false;
+            avcodec_send_packet(decoder, packet);
+            take();
+        }
+        av_packet_unref(packet);
+    }
+    avcodec_send_packet(decoder, nullptr);
+    take();
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    avformat_close_input(&format);
+    return d;
+}
+
 // Peak signal to noise ratio of the colour channels, in decibels.
 double psnr(const PixelImage& a, const PixelImage& b)
 {
@@ -190,6 +246,43 @@ TEST_F(VideoExportTest, AVideoWithItsMusicThatShowsWhatScreenshotsShow)
     ASSERT_EQ(p.frame30.width(), 160);
     EXPECT_GT(psnr(p.frame30, screenshot(1.0f)), 30.0) << "frame 30 is the picture at 1 s";
     EXPECT_LT(psnr(p.frame30, screenshot(0.0f)), 30.0) << "and not the one at 0 s";
+}
+
+// Pieces given by frame numbers hold the pictures a render in one go holds, each piece starting
+// with a key frame, without sound (it is added once, when the pieces are joined).
+TEST_F(VideoExportTest, PiecesByFrameNumberHoldTheSamePicturesAsOneRender)
+{
+    const auto render = [&](long first, long last, const std::string& name) {
+        CommandLine c = options();
+        c.toTime.reset();
+        c.frames = std::pair{first, last};
+        c.crf = 0;
+        c.renderFile = path(name);
+        EXPECT_EQ(renderVideo(c), 0) << name;
+        return decodeAll(c.renderFile);
+    };
+    const Decoded whole = render(0, 19, "whole.mp4");
+    ASSERT_EQ(whole.pictures.size(), 20u);
+    EXPECT_EQ(whole.audioStreams, 0);
+    std::vector<std::vector<std::uint8_t>> joined;
+    for (const auto& [first, last] : {std::pair{0L, 6L}, std::pair{7L, 13L}, std::pair{14L, 19L}}) {
+        const Decoded piece = render(first, last, "piece" + std::to_string(first) + ".mp4");
+        EXPECT_TRUE(piece.startsWithKeyFrame) << first;
+        EXPECT_EQ(piece.pictures.size(), static_cast<std::size_t>(last - first + 1)) << first;
+        joined.insert(joined.end(), piece.pictures.begin(), piece.pictures.end());
+    }
+    ASSERT_EQ(joined.size(), whole.pictures.size());
+    for (std::size_t i = 0; i < joined.size(); ++i)
+        EXPECT_EQ(joined[i], whole.pictures[i]) << "picture " << i;
+    EXPECT_NE(whole.pictures[0], whole.pictures[19]) << "the picture changes";
+
+    // The frames are the pictures of their times: frame 15 at 30 fps is the screenshot at 0.5 s.
+    CommandLine pngs = options();
+    pngs.toTime.reset();
+    pngs.frames = std::pair{15L, 15L};
+    pngs.renderFile = path("numbered") + "/";
+    ASSERT_EQ(renderVideo(pngs), 0);
+    EXPECT_EQ(psnr(readPng(path("numbered/frame_00015.png")), screenshot(0.5f)), 99.0);
 }
 
 TEST_F(VideoExportTest, NumberedPngsAreTheScreenshotsOfTheirTimes)
