@@ -225,6 +225,7 @@ TEST_F(ZfprojTest, StatsCountsWhatTheProjectHolds)
                          "  animated parameters          1\n"
                          "  tracks                       2\n"
                          "  clips                        3\n"
+                         "  ends                         9.000 s\n"
                          "  setting bindings             6\n"
                          "  loading screen               none\n"
                          "operators by class\n"

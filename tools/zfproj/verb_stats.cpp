@@ -1,5 +1,8 @@
 // stats: what a project is made of.
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <iomanip>
 #include <map>
 #include <set>
@@ -71,8 +74,13 @@ int runStats(const Arguments& args, Io& io)
     const doc::Document& document = project.document;
     const SectionCounts counts = countSection(document.graph);
     int clips = 0;
-    for (const doc::Track& track : document.timeline)
+    std::int32_t end = 0; // the last end of a clip that plays, in fixed-point steps
+    for (const doc::Track& track : document.timeline) {
         clips += static_cast<int>(track.clips.size());
+        for (const doc::Clip& clip : track.clips)
+            if (clip.end > clip.start)
+                end = std::max(end, clip.end);
+    }
 
     io.out << project.path << "\n";
     row(io.out, "size", std::to_string(project.blob.size()) + " bytes");
@@ -83,6 +91,10 @@ int runStats(const Arguments& args, Io& io)
     row(io.out, "animated parameters", std::to_string(counts.animated));
     row(io.out, "tracks", std::to_string(document.timeline.size()));
     row(io.out, "clips", std::to_string(clips));
+    // As the program rounds it: the run ends there, or with the music if that is shorter.
+    char ends[32];
+    std::snprintf(ends, sizeof ends, "%.3f s", static_cast<double>(std::lround(end / 1024.0 * 1000.0)) / 1000.0);
+    row(io.out, "ends", ends);
     row(io.out, "setting bindings", std::to_string(document.settings.size()));
     if (document.loadingScreen) {
         const SectionCounts loading = countSection(*document.loadingScreen);
