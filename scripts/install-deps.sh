@@ -12,6 +12,7 @@ packages=(
     libsdl2-dev libepoxy-dev libgl-dev libgl1-mesa-dri libglu1-mesa-dev xvfb xauth
     libmpg123-dev libmp3lame-dev libimgui-dev
     libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
+    parallel ffmpeg
     "$@"
 )
 
