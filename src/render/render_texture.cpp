@@ -1,5 +1,7 @@
 #include "render/render_texture.h"
 
+#include <algorithm>
+
 #include "render/active_render_target.h"
 #include "render/gl_extensions.h"
 #include "render/render_context.h"
@@ -75,7 +77,6 @@ RenderTexture::RenderTexture(Vector2i size, int uses, bool depth)
 
 RenderTexture::~RenderTexture() { destroy(); }
 
-bool RenderTexture::isMultisampled() const { return support() == MultisampleSupport::Present && samples > 0; }
 
 void RenderTexture::setMultisample(int newSamples, bool newLinearFilter)
 {
@@ -90,6 +91,12 @@ void RenderTexture::setMultisample(int newSamples, bool newLinearFilter)
 void RenderTexture::create()
 {
     ++creations;
+    samplesUsed_ = 0;
+    if (support() == MultisampleSupport::Present && samples > 0) {
+        GLint offered = 0;
+        glGetIntegerv(GL_MAX_SAMPLES_EXT, &offered);
+        samplesUsed_ = offered > 1 ? std::min(samples, static_cast<int>(offered)) : 0;
+    }
     if (isMultisampled())
         createMultisampled();
     else
@@ -98,9 +105,9 @@ void RenderTexture::create()
 
 void RenderTexture::createMultisampled()
 {
-    msColorRenderbuffer = newMultisampleRenderbuffer(samples, GL_RGBA8, width, height);
+    msColorRenderbuffer = newMultisampleRenderbuffer(samplesUsed_, GL_RGBA8, width, height);
     if (hasDepth)
-        msDepthRenderbuffer = newMultisampleRenderbuffer(samples, depthFormat, width, height);
+        msDepthRenderbuffer = newMultisampleRenderbuffer(samplesUsed_, depthFormat, width, height);
     msFramebuffer = GlFramebuffer::create();
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, msFramebuffer);
     glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT,

@@ -32,7 +32,7 @@ public:
     // render target again.
     void resolve();
 
-    bool isMultisampled() const;
+    bool isMultisampled() const { return samplesUsed_ > 0; }
 
     int width = 0;
     int height = 0;
@@ -52,6 +52,10 @@ public:
     int creations = 0;
 
 private:
+    // The samples asked for, at most as many as the driver offers (some offer none): a
+    // renderbuffer of more is refused and leaves the target incomplete and its picture black.
+    int samplesUsed_ = 0;
+
     void create();
     void createMultisampled();
     void createSingleSampled();

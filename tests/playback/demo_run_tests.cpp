@@ -75,6 +75,21 @@ TEST_F(DemoRunTest, TheFirstProjectShowsItsObjectFromDefaultsAlone)
     EXPECT_EQ(glGetError(), GL_NO_ERROR);
 }
 
+// Every shipped project, drawn at one frame a second from start to end, leaves no GL error
+// behind on this driver.
+TEST_F(DemoRunTest, TheShippedProjectsDrawWithoutAGlError)
+{
+    for (const char* file : {"sample.zfp", "scene_showcase.zfp", "texture_chain.zfp", "first_light.zfp", "zentrofalk.zfp"}) {
+        DemoRun run(withoutMusic(readProjectFile(std::string(ZF_PROJECTS_DIR) + "/" + file)), settings());
+        EXPECT_EQ(glGetError(), GL_NO_ERROR) << file << " while loading";
+        for (double t = 0; t < run.endSeconds(); t += 1.0) {
+            run.renderFrameAt(t, {64, 48});
+            const GLenum error = glGetError();
+            ASSERT_EQ(error, GL_NO_ERROR) << file << " at " << t << " s";
+        }
+    }
+}
+
 TEST_F(DemoRunTest, TheClockStepStopsAfterTheLastMillisecondOfTheLastClip)
 {
     DemoRun run(source(twoClips), settings());

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -102,6 +104,27 @@ TEST_F(ProductionTest, EverySectionLooksDifferent)
             EXPECT_GT(differing, frames[a].pixelCount() / 6) << "sections " << a << " and " << b;
         }
     }
+}
+
+// Mesa's softpipe offers no multisampled framebuffers: the targets that ask for samples get
+// plain ones, and the picture is the one llvmpipe draws, up to the missing antialiasing.
+TEST_F(ProductionTest, ADriverWithoutMultisamplingDrawsTheSamePicture)
+{
+    std::string err;
+    ASSERT_EQ(program("--screenshot 20 " + path("llvmpipe.png") + " --size 160x120", &err), 0) << err;
+    ASSERT_EQ(setenv("GALLIUM_DRIVER", "softpipe", 1), 0);
+    const int status = program("--screenshot 20 " + path("softpipe.png") + " --size 160x120", &err);
+    unsetenv("GALLIUM_DRIVER");
+    ASSERT_EQ(status, 0) << err;
+    const PixelImage a = readPng(path("llvmpipe.png")), b = readPng(path("softpipe.png"));
+    EXPECT_GT(meanBrightness(b), 4.0) << "not blank";
+    double squares = 0;
+    for (std::size_t i = 0; i < a.pixelCount(); ++i)
+        for (const auto& [p, q] : {std::pair{a.pixels()[i].r, b.pixels()[i].r}, std::pair{a.pixels()[i].g, b.pixels()[i].g},
+                                   std::pair{a.pixels()[i].b, b.pixels()[i].b}})
+            squares += (double(p) - q) * (double(p) - q);
+    const double psnr = 10.0 * std::log10(255.0 * 255.0 / std::max(1e-9, squares / (3.0 * double(a.pixelCount()))));
+    EXPECT_GT(psnr, 25.0) << "the drivers draw the same picture";
 }
 
 // In the drop the kick lights the tunnel, its glow and a flare: a frame just after a kick is
