@@ -97,6 +97,35 @@ struct Probe {
     PixelImage frame30; // the 31st picture, decoded, in image order
 };
 
+// Decodes the video stream of an open file: each of its packets, then each picture decoded.
+template <class OnPacket, class OnPicture>
+void decodeVideo(AVFormatContext* format, int video, OnPacket onPacket, OnPicture onPicture)
+{
+    const AVCodec* codec = avcodec_find_decoder(format->streams[video]->codecpar->codec_id);
+    AVCodecContext* decoder = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(decoder, format->streams[video]->codecpar);
+    avcodec_open2(decoder, codec, nullptr);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    const auto take = [&] {
+        while (avcodec_receive_frame(decoder, frame) == 0)
+            onPicture(*frame);
+    };
+    while (av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == video) {
+            onPacket(*packet);
+            avcodec_send_packet(decoder, packet);
+            take();
+        }
+        av_packet_unref(packet);
+    }
+    avcodec_send_packet(decoder, nullptr);
+    take();
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+}
+
 Probe probe(const std::string& file)
 {
     Probe p;
@@ -121,40 +150,21 @@ Probe probe(const std::string& file)
             p.audioSeconds = s->duration * av_q2d(s->time_base);
         }
     }
-    const AVCodec* codec = avcodec_find_decoder(format->streams[video]->codecpar->codec_id);
-    AVCodecContext* decoder = avcodec_alloc_context3(codec);
-    avcodec_parameters_to_context(decoder, format->streams[video]->codecpar);
-    avcodec_open2(decoder, codec, nullptr);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
     long decoded = 0;
-    const auto take = [&] {
-        while (avcodec_receive_frame(decoder, frame) == 0) {
-            if (decoded++ == 30) {
-                p.frame30 = PixelImage(frame->width, frame->height);
-                SwsContext* toRgba = sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                                    frame->width, frame->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr,
-                                                    nullptr, nullptr);
-                std::uint8_t* out[1] = {reinterpret_cast<std::uint8_t*>(p.frame30.pixels())};
-                const int stride[1] = {frame->width * 4};
-                sws_scale(toRgba, frame->data, frame->linesize, 0, frame->height, out, stride);
-                sws_freeContext(toRgba);
-            }
-        }
-    };
-    while (av_read_frame(format, packet) >= 0) {
-        if (packet->stream_index == video) {
-            ++p.videoPackets;
-            avcodec_send_packet(decoder, packet);
-            take();
-        }
-        av_packet_unref(packet);
-    }
-    avcodec_send_packet(decoder, nullptr);
-    take();
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&decoder);
+    decodeVideo(
+        format, video, [&](const AVPacket&) { ++p.videoPackets; },
+        [&](const AVFrame& frame) {
+            if (decoded++ != 30)
+                return;
+            p.frame30 = PixelImage(frame.width, frame.height);
+            SwsContext* toRgba = sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
+                                                frame.width, frame.height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr,
+                                                nullptr, nullptr);
+            std::uint8_t* out[1] = {reinterpret_cast<std::uint8_t*>(p.frame30.pixels())};
+            const int stride[1] = {frame.width * 4};
+            sws_scale(toRgba, frame.data, frame.linesize, 0, frame.height, out, stride);
+            sws_freeContext(toRgba);
+        });
     avformat_close_input(&format);
     return p;
 }
@@ -176,41 +186,25 @@ Decoded decodeAll(const std::string& file)
     const int video = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     for (unsigned i = 0; i < format->nb_streams; ++i)
         d.audioStreams += format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO ? 1 : 0;
-    const AVCodec* codec = avcodec_find_decoder(format->streams[video]->codecpar->codec_id);
-    AVCodecContext* decoder = avcodec_alloc_context3(codec);
-    avcodec_parameters_to_context(decoder, format->streams[video]->codecpar);
-    avcodec_open2(decoder, codec, nullptr);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    const auto take = [&] {
-        while (avcodec_receive_frame(decoder, frame) == 0) {
+    bool first = true;
+    decodeVideo(
+        format, video,
+        [&](const AVPacket& packet) {
+            if (first)
+                d.startsWithKeyFrame = (packet.flags & AV_PKT_FLAG_KEY) != 0;
+            first = false;
+        },
+        [&](const AVFrame& frame) {
             std::vector<std::uint8_t> bytes;
             for (int plane = 0; plane < 3; ++plane) {
-                const int rows = plane == 0 ? frame->height : (frame->height + 1) / 2;
-                const int width = plane == 0 ? frame->width : (frame->width + 1) / 2;
+                const int rows = plane == 0 ? frame.height : (frame.height + 1) / 2;
+                const int width = plane == 0 ? frame.width : (frame.width + 1) / 2;
                 for (int y = 0; y < rows; ++y)
-                    bytes.insert(bytes.end(), frame->data[plane] + y * frame->linesize[plane],
-                                 frame->data[plane] + y * frame->linesize[plane] + width);
+                    bytes.insert(bytes.end(), frame.data[plane] + y * frame.linesize[plane],
+                                 frame.data[plane] + y * frame.linesize[plane] + width);
             }
             d.pictures.push_back(std::move(bytes));
-        }
-    };
-    bool first = true;
-    while (av_read_frame(format, packet) >= 0) {
-        if (packet->stream_index == video) {
-            if (first)
-                d.startsWithKeyFrame = (packet->flags & AV_PKT_FLAG_KEY) != 0;
-            first = false;
-            avcodec_send_packet(decoder, packet);
-            take();
-        }
-        av_packet_unref(packet);
-    }
-    avcodec_send_packet(decoder, nullptr);
-    take();
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&decoder);
+        });
     avformat_close_input(&format);
     return d;
 }
