@@ -33,9 +33,7 @@ std::unique_ptr<Project> load(const ProjectFile& file, const DemoSettings& setti
                               const ProjectLoader::Progress& progress)
 {
     try {
-        ProjectLoader loader(file.blob, settings, progress);
-        loader.buildProject();
-        return loader.takeProject();
+        return loadProject(file.blob, settings, progress);
     } catch (const BlobError& e) {
         throw RunError(file.name() + ": " + e.what());
     }

@@ -48,7 +48,7 @@ FrameProfile::FrameProfile(const Project& project, const TempoMap& tempo) : cont
 FrameProfile::~FrameProfile()
 {
     if (context_.profiler == this)
-        context_.profiler = nullptr;
+        context_.profiler = next_;
     if (!queries_.empty())
         glDeleteQueries(static_cast<GLsizei>(queries_.size()), queries_.data());
 }
@@ -68,6 +68,8 @@ void FrameProfile::beginFrame(double musicTime)
         }
         glQueryCounter(queries_[queriesUsed_++], GL_TIMESTAMP);
     }
+    if (context_.profiler != this)
+        next_ = context_.profiler;
     context_.profiler = this;
 }
 
@@ -98,6 +100,8 @@ void FrameProfile::enter(Operator& op)
 {
     mark(asRenderOperator(&op) != nullptr);
     stack_.push_back(&op);
+    if (next_)
+        next_->enter(op);
 }
 
 void FrameProfile::leave(Operator& op)
@@ -105,12 +109,14 @@ void FrameProfile::leave(Operator& op)
     mark(asRenderOperator(&op) != nullptr);
     if (!stack_.empty())
         stack_.pop_back();
+    if (next_)
+        next_->leave(op);
 }
 
 void FrameProfile::endFrame()
 {
     mark(true);
-    context_.profiler = nullptr;
+    context_.profiler = next_;
     std::vector<double> glMilliseconds(stretches_.size(), 0.0);
     if (timerQueries_) {
         GLuint64 previous = 0;

@@ -29,7 +29,8 @@ public:
     FrameProfile(const FrameProfile&) = delete;
     FrameProfile& operator=(const FrameProfile&) = delete;
 
-    // Around everything a frame does; the profiler is installed in between.
+    // Around everything a frame does; the profiler is installed in between, and the one
+    // installed before (the GL error watch) hears every report too.
     void beginFrame(double musicTime);
     void endFrame();
 
@@ -76,6 +77,7 @@ private:
     std::size_t queriesUsed_ = 0;
     std::vector<Operator*> stack_;
     std::vector<Stretch> stretches_;
+    ExecutionProfiler* next_ = nullptr; // the one installed before a frame, told everything too
     Clock::time_point last_;
     int section_ = -1;
 };

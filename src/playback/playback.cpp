@@ -3,15 +3,19 @@
 #include <cstdio>
 
 #include "graph/music_handover.h"
-#include "playback/frame_clock.h"
-#include "render/frame.h"
 #include "platform/audio_stream.h"
+#include "playback/frame_clock.h"
+#include "playback/gl_error_watch.h"
+#include "render/frame.h"
+#include "render/gl_debug.h"
+#include "render/render_context.h"
 
 namespace zf {
 
 std::unique_ptr<Project> loadProject(std::span<const std::uint8_t> blob, const DemoSettings& settings,
                                      const ProjectLoader::Progress& progress)
 {
+    const GlDebugWhere loading([] { return std::string("loading the project"); });
     ProjectLoader loader(blob, settings, progress);
     loader.buildProject();
     return loader.takeProject();
@@ -27,6 +31,13 @@ Playback::Playback(std::unique_ptr<Project> project, const DemoSettings& setting
     : settings_(settings), handOver_(std::make_shared<MusicHandOver>()), project_(std::move(project))
 {
     handOver_->setSpectrumOperator(project_->spectrumOperator);
+    watchGl();
+}
+
+void Playback::watchGl()
+{
+    if (glDebugOn() && RenderContext::currentOrNull())
+        glWatch_ = std::make_unique<GlErrorWatch>(*project_);
 }
 
 Playback::~Playback()
@@ -37,14 +48,17 @@ Playback::~Playback()
 
 void Playback::reload(std::span<const std::uint8_t> blob, const ProjectLoader::Progress& progress)
 {
+    const GlDebugWhere loading([] { return std::string("loading the project again"); });
     ProjectLoader loader(blob, settings_, progress);
     loader.read(); // a BlobError leaves the playing project as it is
     // The old project's GPU objects and pool entries go before the new one makes its own.
     handOver_->setSpectrumOperator(nullptr);
+    glWatch_.reset();
     project_.reset();
     loader.precalculate();
     project_ = loader.takeProject();
     handOver_->setSpectrumOperator(project_->spectrumOperator);
+    watchGl();
 }
 
 std::size_t Playback::attachMusic(AudioStream& music)

@@ -22,6 +22,8 @@ struct FrameTimeError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+class GlErrorWatch;
+
 class Playback {
 public:
     // Loads and precalculates the project, calling `progress` between steps. Throws BlobError.
@@ -64,9 +66,12 @@ public:
     PixelImage renderFrameAt(double seconds, Vector2i size);
 
 private:
+    void watchGl();
+
     DemoSettings settings_;
     std::shared_ptr<MusicHandOver> handOver_;
     std::unique_ptr<Project> project_;
+    std::unique_ptr<GlErrorWatch> glWatch_; // while GL debugging is on; goes before the project
 };
 
 // The project read and precalculated at time 0, without music: for tools and tests.

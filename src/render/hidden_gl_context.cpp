@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "render/gl.h"
+#include "render/gl_debug.h"
 #include "render/gl_extensions.h"
 
 namespace zf {
@@ -22,6 +23,8 @@ void setContextAttributes(int samples)
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    if (glDebugOn())
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
 }
 
 HiddenGlContext::HiddenGlContext()

@@ -18,8 +18,8 @@ struct GlContextError : std::runtime_error {
 };
 
 // The context every window of ours asks SDL for: compatibility profile, RGBA 8 bits a channel,
-// depth 24, stencil 8, double-buffered, with `samples` samples (0: none). Call before creating
-// the window.
+// depth 24, stencil 8, double-buffered, with `samples` samples (0: none); a debug context
+// while GL debugging is on (render/gl_debug.h). Call before creating the window.
 void setContextAttributes(int samples);
 
 class HiddenGlContext {

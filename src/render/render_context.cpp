@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "render/gl_debug.h"
+
 namespace zf {
 
 namespace {
@@ -13,12 +15,14 @@ std::uint64_t lastSerial = 0; // serials tell contexts apart over the whole proc
 
 } // namespace
 
-RenderContext::RenderContext() : serial_(++lastSerial) {}
+RenderContext::RenderContext() : glDebugCallback(installGlDebugOutput()), serial_(++lastSerial) {}
 
 RenderContext::~RenderContext()
 {
     activeTarget.forget(activeTarget.active());
     pool.clear();
+    if (glDebugCallback)
+        removeGlDebugOutput();
     if (currentContext == this)
         currentContext = nullptr;
 }

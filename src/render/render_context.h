@@ -61,6 +61,9 @@ public:
     // Off: meshes are drawn from client memory at every draw instead of from a GL buffer
     // uploaded once per change (a check, and a benchmark's baseline).
     bool meshVertexBuffers = true;
+    // The driver's debug output goes to the GL debug handler (render/gl_debug.h); made on
+    // with the context when debugging is on and the driver offers it.
+    bool glDebugCallback = false;
 
 private:
     std::uint64_t serial_;

@@ -134,6 +134,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args)
             c.frames = parseFrames(value());
         else if (a == "--dev")
             c.dev = true;
+        else if (a == "--gl-debug")
+            c.glDebug = true;
         else if (a == "--crf")
             c.crf = parseInt(a, value(), 0, 51);
         else if (a == "--screenshot") {
@@ -187,6 +189,9 @@ const char* commandLineHelp()
            "                         overlay; Space pauses, Left/Right seek, PgUp/PgDn jump by section,\n"
            "                         L loops, -/+ change the speed; a --project source is compiled again\n"
            "                         whenever it changes\n"
+           "  --gl-debug             a debug GL context: every GL error and driver warning is written\n"
+           "                         once to stderr with the operator that was drawing (#N is the\n"
+           "                         item index) and the frame time, and counted at the end\n"
            "  --json                 the timed run's report as JSON\n"
            "  --profile              after a timed run, draw every frame again and report where the\n"
            "                         time goes, per section: the costliest operator classes and\n"

@@ -41,6 +41,7 @@ struct CommandLine {
     std::optional<std::pair<long, long>> frames;
     int crf = 20;                  // --crf: H.264 quality
     bool dev = false;              // --dev: the developer player
+    bool glDebug = false;          // --gl-debug: a debug context, the driver's messages on stderr
 };
 
 // Throws CommandLineError with a message fit for the user.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "render/gl_debug.h"
 #include "shell/command_line.h"
 #include "shell/error_message.h"
 #include "shell/sdl_platform.h"
@@ -12,6 +13,24 @@
 #include "shell/video_export.h"
 #include "shell/startup.h"
 #include "shell/timed_run.h"
+
+namespace {
+
+int run(const zf::CommandLine& options)
+{
+    if (options.screenshotTime)
+        return zf::takeScreenshot(options);
+    if (options.timedemo)
+        return zf::runTimedDemo(options);
+    if (!options.renderFile.empty())
+        return zf::renderVideo(options);
+    if (options.dev)
+        return zf::runDevPlayer(options);
+    zf::SdlPlatform platform(options.vsync);
+    return zf::runStartup(options, platform);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -26,14 +45,9 @@ int main(int argc, char** argv)
         std::fputs(zf::commandLineHelp(), stdout);
         return 0;
     }
-    if (options.screenshotTime)
-        return zf::takeScreenshot(options);
-    if (options.timedemo)
-        return zf::runTimedDemo(options);
-    if (!options.renderFile.empty())
-        return zf::renderVideo(options);
-    if (options.dev)
-        return zf::runDevPlayer(options);
-    zf::SdlPlatform platform(options.vsync);
-    return zf::runStartup(options, platform);
+    zf::setGlDebug(options.glDebug);
+    const int status = run(options);
+    if (options.glDebug)
+        std::fprintf(stderr, "%s\n", zf::glDebugSummary().c_str());
+    return status;
 }

@@ -18,6 +18,7 @@
 #include "project/project_loader.h"
 #include "project/text_format/blob_decoder.h"
 #include "project/text_format/project_compiler.h"
+#include "render/gl_debug.h"
 
 namespace zf::zfproj {
 
@@ -184,6 +185,7 @@ RunningProject runProject(const std::string& path, const std::string& nodeName, 
 RunningProject runFrames(const std::string& path, Vector2i size, const Arguments& args, Io& io)
 {
     RunInputs inputs = inputsFor(openProject(path), &args, &io);
+    setGlDebug(args.has("--gl-debug"));
     std::unique_ptr<HiddenGlContext> gl = openGlContext();
     DemoSettings settings;
     settings.width = size.x;
@@ -191,6 +193,12 @@ RunningProject runFrames(const std::string& path, Vector2i size, const Arguments
     settings.aspectRatio = args.has("--aspect") ? parseAspect(args.value("--aspect"))
                                                 : static_cast<float>(size.x) / static_cast<float>(size.y);
     return startRun(std::move(inputs), std::move(gl), settings);
+}
+
+void reportGlDebug(const Arguments& args, Io& io)
+{
+    if (args.has("--gl-debug"))
+        io.err << glDebugSummary() << "\n";
 }
 
 float parseAspect(const std::string& text)

@@ -99,7 +99,10 @@ RunningProject runProject(const std::string& path, const std::string& nodeName, 
 // A run drawing frames of `size` off-screen, for the verbs that show frames.
 // --aspect W:H or a ratio; a UsageError otherwise.
 float parseAspect(const std::string& text);
+// With --gl-debug, GL debugging is on for its context (report with reportGlDebug at the end).
 RunningProject runFrames(const std::string& path, Vector2i size, const Arguments& args, Io& io);
+// With --gl-debug: how many errors and warnings the driver reported, on stderr.
+void reportGlDebug(const Arguments& args, Io& io);
 
 // Whether the project holds operators that draw with OpenGL (render and scene operators):
 // those need a context even to precalculate.

@@ -141,6 +141,7 @@ int runContactSheet(const Arguments& args, Io& io)
         if (AudioStream* music = run.music())
             drawSpectrum(sheet, *music, x0, y0 + size.y + labelHeight, size.x);
     }
+    reportGlDebug(args, io);
     writePngFile(sheet, out);
     return 0;
 }

@@ -20,6 +20,7 @@ int runFrame(const Arguments& args, Io& io)
     } catch (const FrameTimeError& e) {
         throw ToolError(e.what());
     }
+    reportGlDebug(args, io);
     writePngFile(frame, out);
     return 0;
 }

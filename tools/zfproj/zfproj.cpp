@@ -61,21 +61,23 @@ const std::vector<Verb>& verbs()
          "write a bitmap node's image as PNG, or as raw bytes (row 0 first, red, green, blue, alpha) "
          "and print its width and height",
          2, {"--time", "-o"}, runBitmap},
-        {"frame", "PROJECT [--time T] [--size WxH] [--aspect W:H] [--music FILE] -o OUT.png",
+        {"frame", "PROJECT [--time T] [--size WxH] [--aspect W:H] [--music FILE] [--gl-debug] -o OUT.png",
          "load and precalculate the project, then draw the frame at music time T (default 0) "
          "off-screen at W x H (default 640x480) with the aspect of that size (or W:H), with the music's "
-         "spectrum as the program has it (FILE, else zu_lamo.mp3 where the program finds it), and write it as PNG",
-         1, {"--time", "--size", "--aspect", "--music", "-o"}, runFrame},
+         "spectrum as the program has it (FILE, else zu_lamo.mp3 where the program finds it), and write it as PNG; "
+         "--gl-debug reports the driver's errors and warnings as the program's --gl-debug does",
+         1, {"--time", "--size", "--aspect", "--music", "-o"}, runFrame, {"--gl-debug"}},
         {"spectrum", "--music FILE [--from A] [--to B] [--step S] [--bins N] [--samples N]",
          "print, as CSV, the first N magnitudes (default 32) of the music's spectrum every S seconds (default "
          "0.02) from A to B, as a project's ArrayFFT of the music's samples (default 2048) sees them",
          0, {"--music", "--from", "--to", "--step", "--bins", "--samples"}, runSpectrum},
-        {"contact-sheet", "PROJECT --times FROM:TO:COUNT [--size WxH] [--aspect W:H] [--columns N] [--music FILE] -o OUT.png",
+        {"contact-sheet",
+         "PROJECT --times FROM:TO:COUNT [--size WxH] [--aspect W:H] [--columns N] [--music FILE] [--gl-debug] -o OUT.png",
          "draw COUNT frames at music times from FROM, (TO - FROM) / COUNT apart, at W x H (default 320x180, with its "
          "aspect unless --aspect) in a grid "
          "of N columns (default 4), each labelled with its time, bar and section and with the music's spectrum "
-         "at that time under it",
-         1, {"--times", "--size", "--aspect", "--columns", "--music", "-o"}, runContactSheet},
+         "at that time under it; --gl-debug as for frame",
+         1, {"--times", "--size", "--aspect", "--columns", "--music", "-o"}, runContactSheet, {"--gl-debug"}},
         {"embed", "BLOB -o OUT.cpp", "write a blob as C++ source defining zf::builtinProjectBlob() (used by the build)",
          1, {"-o"}, runEmbed},
     };
