@@ -81,4 +81,13 @@ void copyRowsReversed(const Rgba8* from, Rgba8* to, int width, int height)
                     to + static_cast<std::size_t>(height - 1 - y) * rowPixels);
 }
 
+void reverseRows(Rgba8* pixels, int width, int height)
+{
+    const std::size_t rowPixels = static_cast<std::size_t>(std::max(width, 0));
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(pixels + static_cast<std::size_t>(top) * rowPixels,
+                         pixels + static_cast<std::size_t>(top + 1) * rowPixels,
+                         pixels + static_cast<std::size_t>(bottom) * rowPixels);
+}
+
 } // namespace zf

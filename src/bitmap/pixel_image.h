@@ -75,5 +75,7 @@ private:
 // Copies `height` rows of `width` pixels from `from` to `to` in reverse order, row 0 becoming
 // the last: between an image's top-first rows and OpenGL's bottom-first ones.
 void copyRowsReversed(const Rgba8* from, Rgba8* to, int width, int height);
+// The same within one picture, row 0 swapped with the last and so on.
+void reverseRows(Rgba8* pixels, int width, int height);
 
 } // namespace zf

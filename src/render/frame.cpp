@@ -59,6 +59,23 @@ OffscreenFramebuffer::OffscreenFramebuffer(Vector2i size)
 
 OffscreenFramebuffer::~OffscreenFramebuffer() { glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0); }
 
+namespace {
+
+// A run of exported frames is drawn into one framebuffer, made again only when the size
+// changes: storage of a frame's size on every frame costs a software rasterizer milliseconds.
+GLuint readbackFramebuffer(Vector2i size)
+{
+    RenderContext& render = RenderContext::current();
+    if (!render.readbackTarget || render.readbackSize != size) {
+        render.readbackTarget.reset();
+        render.readbackTarget = std::make_unique<OffscreenFramebuffer>(size);
+        render.readbackSize = size;
+    }
+    return render.readbackTarget->name();
+}
+
+} // namespace
+
 PixelImage renderFrameToImage(DemoContext& context, float t, Vector2i size)
 {
     PixelImage image(size.x, size.y);
@@ -67,22 +84,21 @@ PixelImage renderFrameToImage(DemoContext& context, float t, Vector2i size)
     const GLuint previousScreen = screenFramebuffer();
     const Vector2i previousResolution{context.width(), context.height()};
     const Vector2i previousScreenSize = RenderContext::current().screenSize;
-    {
-        OffscreenFramebuffer target(size);
-        setScreenFramebuffer(target.name());
-        context.setResolution(size.x, size.y);
-        glViewport(0, 0, size.x, size.y);
-        setInitialFrameState();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        drawFrame(context, t);
+    const GLuint target = readbackFramebuffer(size);
+    setScreenFramebuffer(target);
+    bindScreenFramebuffer();
+    context.setResolution(size.x, size.y);
+    glViewport(0, 0, size.x, size.y);
+    setInitialFrameState();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawFrame(context, t);
 
-        // GL hands the rows over bottom first.
-        std::vector<Rgba8> rows(image.pixelCount());
-        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target.name());
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-        copyRowsReversed(rows.data(), image.pixels(), size.x, size.y);
-    }
+    // GL hands the rows over bottom first.
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels());
+    reverseRows(image.pixels(), size.x, size.y);
+
     setScreenFramebuffer(previousScreen);
     context.setResolution(previousResolution.x, previousResolution.y);
     RenderContext::current().screenSize = previousScreenSize;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "render/frame.h"
 #include "render/gl_debug.h"
 
 namespace zf {
@@ -21,6 +22,7 @@ RenderContext::~RenderContext()
 {
     activeTarget.forget(activeTarget.active());
     pool.clear();
+    readbackTarget.reset();
     if (glDebugCallback)
         removeGlDebugOutput();
     if (currentContext == this)

@@ -7,12 +7,15 @@
 // RenderContext::current(), as GL calls reach the current GL context.
 
 #include <cstdint>
+#include <memory>
 
 #include "render/active_render_target.h"
 #include "render/gl.h"
 #include "render/render_texture_pool.h"
 
 namespace zf {
+
+class OffscreenFramebuffer;
 
 class RenderContext {
 public:
@@ -64,6 +67,10 @@ public:
     // The driver's debug output goes to the GL debug handler (render/gl_debug.h); made on
     // with the context when debugging is on and the driver offers it.
     bool glDebugCallback = false;
+    // Where frames are drawn to be read back into images, kept from one to the next while
+    // their size stays (frame.cpp).
+    std::unique_ptr<OffscreenFramebuffer> readbackTarget;
+    Vector2i readbackSize{0, 0};
 
 private:
     std::uint64_t serial_;

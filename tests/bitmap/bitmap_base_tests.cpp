@@ -18,6 +18,20 @@ public:
     int getTypeId() const override { return 999; }
 };
 
+// In place, as copyRowsReversed does it between two pictures: odd heights keep their middle row.
+TEST(PixelImage, RowsReversedInPlaceMatchRowsReversedIntoACopy)
+{
+    for (const Vector2i size : {Vector2i{3, 1}, Vector2i{3, 2}, Vector2i{2, 5}, Vector2i{4, 6}, Vector2i{0, 3}}) {
+        std::vector<Rgba8> pixels(static_cast<std::size_t>(size.x * size.y));
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = Rgba8{static_cast<std::uint8_t>(i), 0, 0, 255};
+        std::vector<Rgba8> copied(pixels.size());
+        copyRowsReversed(pixels.data(), copied.data(), size.x, size.y);
+        reverseRows(pixels.data(), size.x, size.y);
+        EXPECT_EQ(pixels, copied) << size.x << " x " << size.y;
+    }
+}
+
 TEST(PixelImage, NewImagesAreZeroAndResizedImagesOpaqueBlack)
 {
     PixelImage image(3, 2);

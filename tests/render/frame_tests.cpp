@@ -1,7 +1,10 @@
 // Whole frames of small projects rendered off-screen and read back.
 
+#include <algorithm>
+
 #include "gl_fixture.h"
 #include "render/frame.h"
+#include "render/gl_handles.h"
 
 namespace zf {
 namespace {
@@ -52,6 +55,26 @@ TEST_F(FrameTest, LayersOfACanvasAndAGradientMergedOnTheScreen)
     EXPECT_EQ(frame.at(40, 12), frame.at(40, 35)) << "every row of the gradient is the same";
     EXPECT_EQ(frame.at(40, 11), green);
     EXPECT_EQ(frame.at(40, 36), green);
+}
+
+// Frames read back one after another share one framebuffer, made again when the size changes,
+// and each is the whole picture at its own size.
+TEST_F(FrameTest, FramesReadBackInARunShareOneFramebuffer)
+{
+    const std::unique_ptr<Project> project = load(canvasAndGradient, "timeline\n  track\n    clip screen from 0 to 5\n");
+    const PixelImage first = renderFrameToImage(*project->context, 0.5f, {64, 48});
+    const int framebuffers = liveGlObjects(GlObjectKind::Framebuffer);
+    const int renderbuffers = liveGlObjects(GlObjectKind::Renderbuffer);
+    for (int i = 0; i < 3; ++i) {
+        const PixelImage again = renderFrameToImage(*project->context, 0.5f, {64, 48});
+        ASSERT_EQ(again.width(), 64);
+        EXPECT_TRUE(std::equal(again.pixels(), again.pixels() + again.pixelCount(), first.pixels()));
+    }
+    const PixelImage half = renderFrameToImage(*project->context, 0.5f, {32, 24});
+    EXPECT_EQ(half.at(5, 12), (Rgba8{0, 255, 0, 255}));
+    EXPECT_GT(half.at(16, 12).r, 240) << "the gradient starts half-way at this size too";
+    EXPECT_EQ(liveGlObjects(GlObjectKind::Framebuffer), framebuffers);
+    EXPECT_EQ(liveGlObjects(GlObjectKind::Renderbuffer), renderbuffers);
 }
 
 TEST_F(FrameTest, LaterTracksDrawOverEarlierOnesAndOnlyActiveClipsDraw)
