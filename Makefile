@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 600
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZF_WERROR=ON
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps configure build test run bench asan tsan fuzz clean
+.PHONY: all deps configure build test run bench asan tsan fuzz clean package check-release
 
 all: build
 
@@ -37,6 +37,19 @@ run: build
 		exit 1; \
 	fi
 	$(BUILD)/zentrofalk
+
+# A Debian package and a tarball of the installed tree, in $(BUILD)/ (cmake/ZfPackage.cmake).
+# CMake is run again so that it finds help2man for the manual pages.
+package: deps
+	@scripts/install-deps.sh help2man dpkg-dev
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && cpack
+
+# The package, unpacked into a scratch root and run from elsewhere, and lintian on it.
+check-release: package
+	@scripts/install-deps.sh lintian
+	scripts/check-package $(BUILD)
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done

@@ -385,23 +385,31 @@ void AudioStream::fill(float* samples, std::size_t floatCount)
         samples[floatCount - 1] = 0.0f;
 }
 
+std::vector<std::string> musicFileCandidates(const std::string& name, const std::string& executable)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> candidates{name};
+    if (!executable.empty()) {
+        const fs::path bin = fs::path(executable).parent_path();
+        candidates.push_back((bin / name).string());
+        candidates.push_back((bin.parent_path() / "share" / "zentrofalk" / name).string());
+    }
+#ifdef ZF_DATA_DIR
+    candidates.push_back((fs::path(ZF_DATA_DIR) / name).string());
+#endif
+    return candidates;
+}
+
 std::string findMusicFile(const std::string& name)
 {
     namespace fs = std::filesystem;
-    const fs::path path(name);
-    if (path.is_absolute())
+    if (fs::path(name).is_absolute())
         return name;
-    std::vector<fs::path> candidates{path};
     std::error_code error;
     const fs::path executable = fs::read_symlink("/proc/self/exe", error);
-    if (!error)
-        candidates.push_back(executable.parent_path() / path);
-#ifdef ZF_DATA_DIR
-    candidates.push_back(fs::path(ZF_DATA_DIR) / path);
-#endif
-    for (const fs::path& candidate : candidates)
+    for (const std::string& candidate : musicFileCandidates(name, error ? std::string() : executable.string()))
         if (fs::is_regular_file(candidate, error))
-            return candidate.string();
+            return candidate;
     return name;
 }
 

@@ -10,6 +10,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "graph/music_handover.h"
 
@@ -72,7 +73,11 @@ private:
 };
 
 // Where the music file is looked for, in order: the working directory, beside the
-// executable, the installed data directory. The first that exists, or `name` itself.
+// executable, the data directory of the installed tree the executable sits in
+// (BIN/../share/zentrofalk, wherever the tree was unpacked), the data directory the build was
+// configured to install into. The first that exists, or `name` itself.
 std::string findMusicFile(const std::string& name);
+// Those places for a relative `name` and the executable's path (empty: unknown), in order.
+std::vector<std::string> musicFileCandidates(const std::string& name, const std::string& executable);
 
 } // namespace zf

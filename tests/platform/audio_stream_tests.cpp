@@ -455,6 +455,18 @@ TEST_F(FindMusicFile, TheWorkingDirectoryComesFirstThenBesideTheProgram)
     EXPECT_EQ(findMusicFile(name), name);
 }
 
+// An installed tree may be unpacked anywhere (dpkg -x, a tarball): its music is found from
+// where the program is, before the folder the build meant to install into.
+TEST(MusicFileCandidates, TheInstalledTreeOfTheProgramComesAfterTheProgramsFolder)
+{
+    const std::vector<std::string> places = musicFileCandidates("zu_lamo.mp3", "/tmp/root/usr/bin/zentrofalk");
+    ASSERT_GE(places.size(), 3u);
+    EXPECT_EQ(places[0], "zu_lamo.mp3");
+    EXPECT_EQ(places[1], "/tmp/root/usr/bin/zu_lamo.mp3");
+    EXPECT_EQ(places[2], "/tmp/root/usr/share/zentrofalk/zu_lamo.mp3");
+    EXPECT_EQ(musicFileCandidates("zu_lamo.mp3", "").size(), places.size() - 2) << "without the program's path";
+}
+
 TEST_F(FindMusicFile, PathsAreTakenAsTheyAre)
 {
     std::filesystem::create_directory("sub");
