@@ -1,7 +1,7 @@
 #pragma once
 // The type-id table: the number by which the project blob names each operator class.
 // Ids 1 to 8 name parameter and curve classes (never created from a node of the blob),
-// id 9 names nothing, ids 10 to 80 name the graph classes. Everything that needs a class's
+// id 9 names nothing, ids 10 to 81 name the graph classes. Everything that needs a class's
 // id or name (getTypeId, the factory, the loader's messages, the tools) reads this table.
 
 #include <cstddef>
@@ -89,7 +89,8 @@ namespace zf {
     X(77, ArrayInterpolationTrigger, ArrayOperator)            \
     X(78, Radial, BitmapOperator)                              \
     X(79, SplineAdd, SplineOperator)                           \
-    X(80, SplineLine, SplineOperator)
+    X(80, SplineLine, SplineOperator)                          \
+    X(81, SpotLight, SceneOperator)
 
 enum class TypeId : int {
 #define ZF_TYPE_ENUM(id, name, base) name = id,

@@ -97,6 +97,11 @@ void Camera::render(SceneRenderContext& context)
             reportStackFull("texture matrix");
         loadView(context);
     }
+    if (shadowPass) {
+        // The light's projection takes the world as it is: the camera's view has no part.
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
     SceneOperator* child = childAt(0);
     glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 1);
     if (child)

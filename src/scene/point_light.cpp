@@ -29,13 +29,13 @@ PointLight::PointLight()
     lightOn_ = addParameter<IntOperator>("lightOn", "0 switches the light off (it still counts)", {1});
 }
 
-void PointLight::enableLight()
+GLenum PointLight::enableLight()
 {
     if (lightOn_->getValue() == 0)
-        return;
+        return 0;
     const GLenum light = firstFreeLight();
     if (light == 0)
-        return; // all eight are taken
+        return 0; // all eight are taken
     const float origin[4] = {0, 0, 0, 1};
     glLightfv(light, GL_POSITION, origin);
     const Vector3 intensity = intensity_->get();
@@ -52,6 +52,7 @@ void PointLight::enableLight()
     glLightf(light, GL_QUADRATIC_ATTENUATION, attenuation.z);
     glEnable(GL_LIGHTING);
     glEnable(light);
+    return light;
 }
 
 void PointLight::render(SceneRenderContext& context)

@@ -15,8 +15,12 @@ public:
     int getTypeId() const override { return int(TypeId::PointLight); }
     void render(SceneRenderContext& context) override;
 
+protected:
+    // Takes the first free GL light and sets it up at the origin of the current modelview;
+    // answers it, or 0 when the light is off or all eight are taken.
+    GLenum enableLight();
+
 private:
-    void enableLight();
 
     ColorOperator* ambientColor_;
     ColorOperator* diffuseColor_;

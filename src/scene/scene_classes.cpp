@@ -15,6 +15,7 @@
 #include "scene/scene_transform_uv.h"
 #include "scene/scene_wire_deform.h"
 #include "scene/set_texture.h"
+#include "scene/spot_light.h"
 #include "scene/z_buffer.h"
 
 namespace zf {
@@ -36,6 +37,7 @@ void registerSceneClasses(ClassRegistry& r)
     ZF_REGISTER_CLASS(r, PointLight, "A light at its place in the tree", "scene nodes (optional)");
     ZF_REGISTER_CLASS(r, ZBuffer, "Depth testing and writing for its child", "one scene node");
     ZF_REGISTER_CLASS(r, SceneDustParticles, "Floating camera-facing sprites that wrap around the camera", "one render operator: the sprite sheet");
+    ZF_REGISTER_CLASS(r, SpotLight, "A light in a cone that can cast a shadow: the scene's depth seen from it", "scene nodes (optional)");
     ZF_REGISTER_CLASS(r, SceneNormalMapper, "Per-pixel lighting with a normal map and parallax for its child", "three: the scene child, the base texture, the normal map (render operators)");
 }
 

@@ -116,8 +116,8 @@ void SceneDustParticles::setUniforms()
 
 void SceneDustParticles::render(SceneRenderContext& context)
 {
-    if (inputs.size() != 1 || context.pass == ScenePass::lightPass)
-        return;
+    if (inputs.size() != 1 || context.pass != ScenePass::drawPass)
+        return; // dust casts no shadow
     RenderOperator* sheet = pull<RenderOperator>(0);
     if (!program_.usable())
         return; // never executed, or the program failed to build (and said so)

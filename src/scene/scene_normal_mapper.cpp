@@ -3,6 +3,7 @@
 #include <array>
 
 #include "render/render_operator.h"
+#include "render/render_texture.h"
 #include "scene/scene_programs.h"
 
 namespace zf {
@@ -70,17 +71,26 @@ void SceneNormalMapper::setUniforms(SceneRenderContext& context)
     context.tangentAttribute = glGetAttribLocation(p, "tangent");
     context.binormalAttribute = glGetAttribLocation(p, "binormal");
 
-    // Shadow inputs: no light casts a shadow here, so these stay identities and zeros, but
-    // each shadow sampler still gets its own unit: samplers of different kinds may not share
-    // unit 0 with "base".
+    // Shadow inputs: each shadow sampler gets its own unit even when its light casts no
+    // shadow, since samplers of different kinds may not share unit 0 with "base". A light
+    // that casts one has its map on unit 2 + i and its eye-to-map matrix.
     std::array<Matrix4, maxSceneLights> projections;
     projections.fill(identity());
     std::array<GLint, maxSceneLights> flags{};
     const char* const samplers[programLights] = {"ShadowMap0", "ShadowMap1", "ShadowMap2"};
     for (int i = 0; i < programLights; ++i)
         setUniformInt(p, samplers[i], 2 + i);
-    for (int i = 0; i < context.lightCount && i < programLights; ++i)
-        flags[static_cast<std::size_t>(i)] = context.lights[static_cast<std::size_t>(i)].castsShadow ? 1 : 0;
+    for (int i = 0; i < context.lightCount && i < programLights; ++i) {
+        const LightShadowRecord& light = context.lights[static_cast<std::size_t>(i)];
+        if (!light.castsShadow || !light.shadowTarget)
+            continue;
+        flags[static_cast<std::size_t>(i)] = 1;
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE2 + i));
+        glBindTexture(GL_TEXTURE_2D, light.shadowTarget->depthTexture);
+        projections[static_cast<std::size_t>(i)] =
+            multiply(multiply(shadowBias(), light.lightProjection), context.cameraToWorld);
+        glActiveTexture(GL_TEXTURE1);
+    }
     glUniformMatrix4fv(glGetUniformLocation(p, "lightProjTCamera"), maxSceneLights, GL_FALSE, projections[0].m);
     glUniform1iv(glGetUniformLocation(p, "shadowEnabled"), maxSceneLights, flags.data());
 }
@@ -89,8 +99,8 @@ void SceneNormalMapper::render(SceneRenderContext& context)
 {
     if (inputs.size() != 3)
         return;
-    if (context.pass == ScenePass::lightPass) {
-        renderChild(0, context);
+    if (context.pass != ScenePass::drawPass) {
+        renderChild(0, context); // lights are collected, and depth drawn, without the program
         return;
     }
     execute();
@@ -119,6 +129,11 @@ void SceneNormalMapper::render(SceneRenderContext& context)
         context.useTangentSpace = savedTangentSpace;
         context.textureUnits = savedUnits;
 
+        for (int i = 0; i < context.lightCount && i < programLights; ++i)
+            if (context.lights[static_cast<std::size_t>(i)].castsShadow) {
+                glActiveTexture(static_cast<GLenum>(GL_TEXTURE2 + i));
+                glBindTexture(GL_TEXTURE_2D, 0);
+            }
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, 0);
         glActiveTexture(GL_TEXTURE0);

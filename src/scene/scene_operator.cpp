@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "render/render_texture.h"
+
 namespace zf {
 
 void SceneOperator::renderShadowMap(SceneRenderContext& context, int light)
@@ -11,7 +13,49 @@ void SceneOperator::renderShadowMap(SceneRenderContext& context, int light)
     const LightShadowRecord& record = context.lights[static_cast<std::size_t>(light)];
     if (!record.castsShadow || !record.shadowTarget)
         return;
-    // Nothing sets a light's shadow on, so no shadow map is ever drawn.
+    if (!context.stacks.pushAttributes(allAttributeGroups)) {
+        reportStackFull("attribute");
+        return;
+    }
+    GLint previousFramebuffer = 0, viewport[4] = {};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &previousFramebuffer);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const RenderTexture& map = *record.shadowTarget;
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, map.framebuffer);
+    glViewport(0, 0, map.width, map.height);
+
+    // Depth only: no colour, light, texture, fog or blending; surfaces pushed back a little
+    // so that they do not shadow themselves.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+    glDisable(GL_FOG);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_ALPHA_TEST);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glClear(GL_DEPTH_BUFFER_BIT);
+
+    // The walk starts from the world as the draw pass sees it (a Camera loads the identity in
+    // this pass), seen through the light.
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadMatrixf(record.lightProjection.m);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    renderNode(context);
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, static_cast<GLuint>(previousFramebuffer));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    context.stacks.popAttributes();
 }
 
 void SceneOperator::renderChild(std::size_t i, SceneRenderContext& context)

@@ -31,8 +31,9 @@ public:
         const ProfileScope scope(*this);
         render(context);
     }
-    // Asks for the shadow map of light `light`. No node switches a shadow on, so this ends at
-    // its checks; it is there so that the walk is the same whatever the tree holds.
+    // Draws the shadow map of light `light` when that light is on and its record asks for one:
+    // this node's subtree walked in the shadow pass into the record's depth texture, through
+    // the light's projection. Called on the root.
     void renderShadowMap(SceneRenderContext& context, int light);
 
 protected:
@@ -44,7 +45,7 @@ protected:
     void renderChildren(SceneRenderContext& context);
     // Executes every dirty input, in order.
     void executeDirtyInputs();
-    // Renders each child in order; outside the light pass each inside its own push of every
+    // Renders each child in order; in the draw pass each inside its own push of every
     // attribute group, with `apply` setting the node's state after the push. When the
     // attribute stack is full the child is rendered without the state.
     template <class Apply>
@@ -54,7 +55,9 @@ protected:
             SceneOperator* child = childAt(i);
             if (!child)
                 continue;
-            const bool ownState = context.pass != ScenePass::lightPass;
+            // Drawing state is the draw pass's: the light pass draws nothing and the shadow
+            // pass draws depth alone.
+            const bool ownState = context.pass == ScenePass::drawPass;
             if (ownState && !context.stacks.pushAttributes(allAttributeGroups)) {
                 reportStackFull("attribute");
                 child->renderNode(context);

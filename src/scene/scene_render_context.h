@@ -13,16 +13,19 @@
 
 namespace zf {
 
-class RenderOperator;
+class RenderTexture;
 
 enum class ScenePass : int { lightPass = 0, shadowPass = 1, drawPass = 2 };
 
-// Entry i belongs to GL_LIGHT0 + i. No node switches a shadow on, so every shadow request
-// ends at the first checks; the records are what the normal mapper's program is told.
+// Entry i belongs to GL_LIGHT0 + i. A SpotLight that casts a shadow fills its entry in the
+// light pass: the texture whose depth is its shadow map, and lightProjection, which takes a
+// point of the scene's world (cameraToWorld x eye space) to the light's clip space. The shadow
+// loop draws the map, the draw pass reads it (the normal mapper's program, and the texture
+// units set for fixed-function surfaces).
 struct LightShadowRecord {
     bool castsShadow = false;
     int shadowMapSize = 1024;
-    RenderOperator* shadowTarget = nullptr;
+    RenderTexture* shadowTarget = nullptr;
     Matrix4 lightProjection = identity();
 };
 

@@ -91,13 +91,14 @@ TEST(TypeTable, IdsAndNamesAgree)
     EXPECT_STREQ(findType(8)->name, "AnimationOperator");
     EXPECT_STREQ(findType(int(TypeId::fxPS2Blur))->name, "fxPS2Blur");
     EXPECT_EQ(findType(9), nullptr);
-    EXPECT_EQ(findType(81), nullptr);
+    EXPECT_EQ(findType(82), nullptr);
+    EXPECT_STREQ(findType(81)->name, "SpotLight");
     EXPECT_EQ(findType("SplineLine")->id, 80);
     EXPECT_STREQ(findType(75)->base, "MathOperator");
     int classes = 0;
     for (int id = 0; id <= lastTypeId + 1; ++id)
         classes += findType(id) != nullptr;
-    EXPECT_EQ(classes, 79) << "ids 1 to 8 and 10 to 80";
+    EXPECT_EQ(classes, 80) << "ids 1 to 8 and 10 to 81";
 }
 
 } // namespace

@@ -35,7 +35,7 @@ public:
         for (int t = pick(0, 3); t > 0; --t) {
             doc::Track track;
             for (int c = pick(1, 3); c > 0; --c)
-                track.clips.push_back({ref(items), fixed(), fixed(), fixed(), fixed(), {}});
+                track.clips.push_back({ref(items), fixed(), fixed(), fixed(), nonZeroFixed(), {}});
             document.timeline.push_back(track);
         }
         for (int i = 0; i < 6; ++i)
@@ -50,6 +50,12 @@ private:
     bool chance(int oneIn) { return pick(1, oneIn) == 1; }
     std::int32_t integer() { return chance(2) ? pick(-3, 3) : pick(INT32_MIN, INT32_MAX); }
     std::int32_t fixed() { return chance(2) ? pick(-4096, 4096) : pick(fixed24Min, fixed24Max); }
+    // A clip's scale divides its time: the loader refuses 0.
+    std::int32_t nonZeroFixed()
+    {
+        const std::int32_t value = fixed();
+        return value != 0 ? value : 1;
+    }
     doc::Ref ref(int items) { return doc::Ref{"", pick(1, items), {}, 0}; }
 
     doc::Section section()

@@ -35,21 +35,26 @@ std::map<std::string, GLint> glStateSnapshot()
     get("depth writes", GL_DEPTH_WRITEMASK);
     get("polygon mode", GL_POLYGON_MODE);
     get("cull face", GL_CULL_FACE_MODE);
+    get("framebuffer", GL_FRAMEBUFFER_BINDING);
+    get("viewport width", GL_VIEWPORT);
+    get("colour writes", GL_COLOR_WRITEMASK);
     const std::pair<const char*, GLenum> enables[] = {
         {"lighting", GL_LIGHTING}, {"blend", GL_BLEND},           {"depth test", GL_DEPTH_TEST},
         {"cull", GL_CULL_FACE},    {"fog", GL_FOG},               {"alpha test", GL_ALPHA_TEST},
         {"colour material", GL_COLOR_MATERIAL}, {"vertex array", GL_VERTEX_ARRAY}, {"normal array", GL_NORMAL_ARRAY},
-        {"colour array", GL_COLOR_ARRAY}};
+        {"colour array", GL_COLOR_ARRAY}, {"polygon offset", GL_POLYGON_OFFSET_FILL}};
     for (const auto& [name, cap] : enables)
         s[name] = glIsEnabled(cap);
     for (int i = 0; i < maxSceneLights; ++i)
         s["light " + std::to_string(i)] = glIsEnabled(static_cast<GLenum>(GL_LIGHT0 + i));
-    for (int unit = 0; unit < 3; ++unit) {
+    for (int unit = 0; unit < 5; ++unit) {
         const std::string u = "unit " + std::to_string(unit) + " ";
         glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
         glClientActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
         s[u + "texture 2D"] = glIsEnabled(GL_TEXTURE_2D);
         s[u + "coordinate array"] = glIsEnabled(GL_TEXTURE_COORD_ARRAY);
+        s[u + "generated s"] = glIsEnabled(GL_TEXTURE_GEN_S);
+        s[u + "generated q"] = glIsEnabled(GL_TEXTURE_GEN_Q);
         get((u + "binding").c_str(), GL_TEXTURE_BINDING_2D);
         get((u + "matrix depth").c_str(), GL_TEXTURE_STACK_DEPTH);
     }
@@ -65,7 +70,7 @@ std::map<std::string, GLint> glStateSnapshot()
 
 class SceneGlStateTest : public test::SceneTest {};
 
-// Every scene class at least once: lights, fog, material, style, depth, texture matrices, a
+// Every scene class at least once: lights (one casting a shadow), fog, material, style, depth, texture matrices, a
 // texture, transforms and copies, the normal mapper, the wire deformation and dust.
 const char* const everyClass = R"(      PointLight
         ambientColor = #202020ff
@@ -73,7 +78,7 @@ const char* const everyClass = R"(      PointLight
         intensity = (1, 1, 1)
         attenuation = (1, 0, 0)
         lightOn = 1
-        PointLight
+        SpotLight
           diffuseColor = #ff0000ff
           intensity = (1, 1, 1)
           attenuation = (1, 0, 0)
