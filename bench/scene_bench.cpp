@@ -1,6 +1,7 @@
 // Scenes on llvmpipe at 640 x 480: three lights over a normal-mapped torus of 10 000 vertices,
 // 64 copies of a cube and 2 000 dust particles, one frame each (waited for with glFinish),
-// with meshes drawn from client memory and from GL buffers;
+// with meshes drawn from client memory and from GL buffers, and with a spot light casting a
+// shadow or not;
 // and the walks alone: the light pass over a tree of 50 nodes, which draws nothing. Run by
 // hand, e.g. --benchmark_repetitions=5 --benchmark_report_aggregates_only=true.
 
@@ -58,7 +59,23 @@ const char* const light = "        PointLight\n"
                           "          attenuation = (1, 0, 0)\n"
                           "          lightOn = 1\n";
 
-std::string busyScene()
+// A spot light over the scene: with castShadow 1 it draws a 1024 x 1024 shadow map a frame.
+std::string spotLight(int castShadow)
+{
+    return "        SceneTransform\n"
+           "          translation = (0, 6, 2)\n"
+           "          SpotLight\n"
+           "            direction = (0, -3, -1)\n"
+           "            cutoff = 45\n"
+           "            castShadow = " + std::to_string(castShadow) + "\n"
+           "            shadowMapSize = 1024\n"
+           "            nearPlane = 1\n"
+           "            farPlane = 30\n";
+}
+
+// The busy scene; `shadow` -1 lights it with three point lights, 0 and 1 replace the first
+// by a spot light without and with a shadow.
+std::string busyScene(int shadow = -1)
 {
     std::string s = "  view: SceneToRender\n"
                     "    Camera\n"
@@ -70,7 +87,7 @@ std::string busyScene()
                     "      nearPlane = 0.5\n"
                     "      farPlane = 100\n"
                     "      SceneAdd\n";
-    s += light;
+    s += shadow < 0 ? std::string(light) : spotLight(shadow);
     s += light;
     s += light;
     s += "        Fog\n"
@@ -144,6 +161,23 @@ void BM_SceneFrame(benchmark::State& state)
     RenderContext::current().meshVertexBuffers = true;
 }
 BENCHMARK(BM_SceneFrame)->ArgName("buffers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same frame with its first light a spot light, casting no shadow (0) or one (1): the
+// difference is what one shadow-casting light costs.
+void BM_SceneFrameWithSpotLight(benchmark::State& state)
+{
+    gl();
+    const auto project = loadScene(busyScene(static_cast<int>(state.range(0))));
+    SceneToRender& root = sceneRoot(*project);
+    OffscreenFramebuffer screen({640, 480});
+    glViewport(0, 0, 640, 480);
+    setInitialFrameState();
+    for (auto _ : state) {
+        root.drawToScreen();
+        glFinish();
+    }
+}
+BENCHMARK(BM_SceneFrameWithSpotLight)->ArgName("shadow")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // 50 nodes: a camera, then 16 groups of a transform over a material over a mesh, and a light.
 std::string fiftyNodes()

@@ -40,35 +40,106 @@ void forEachShadow(const SceneRenderContext& context, Each each)
     }
 }
 
-// Surfaces drawn without a program take the shadows through texture units 2 + i: the map with
-// its depth comparison, read at eye-linear coordinates that take the eye-space point to the
-// map, the result (1 lit, 0 in shadow, filtered between) multiplying the colour. The units
-// are undone with the scene's attributes; the maps' comparison settings by shadowsDone.
+// What a fixed-function surface keeps of its colour in a shadow: the light the shadow takes
+// away cannot be told from the others' there, so some of all of it stays.
+constexpr float shadowKeeps = 0.25f;
+
+// Eye-linear texture coordinates on the active unit that take the eye-space point by `m`;
+// planes given under an identity modelview are taken as they are, in eye space.
+void generateCoordinates(const Matrix4& m)
+{
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    const GLenum coordinates[4] = {GL_S, GL_T, GL_R, GL_Q};
+    const GLenum enables[4] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q};
+    for (int row = 0; row < 4; ++row) {
+        const float plane[4] = {m.m[row], m.m[4 + row], m.m[8 + row], m.m[12 + row]};
+        glTexGeni(coordinates[row], GL_TEXTURE_GEN_MODE, GL_EYE_LINEAR);
+        glTexGenfv(coordinates[row], GL_EYE_PLANE, plane);
+        glEnable(enables[row]);
+    }
+    glPopMatrix();
+}
+
+// The active unit reads `map` with its depth comparison: 1 lit, 0 in shadow, filtered between.
+void bindShadowMap(const RenderTexture& map)
+{
+    glBindTexture(GL_TEXTURE_2D, map.depthTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_R_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glEnable(GL_TEXTURE_2D);
+}
+
+void setCombineSource(GLenum source, GLenum operand, GLenum from, GLenum as)
+{
+    glTexEnvi(GL_TEXTURE_ENV, source, static_cast<GLint>(from));
+    glTexEnvi(GL_TEXTURE_ENV, operand, static_cast<GLint>(as));
+}
+
+// colour x scale: the first of the two units of a shadow.
+void scaleColour(float scale)
+{
+    const float constant[4] = {scale, scale, scale, 1};
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
+    setCombineSource(GL_SOURCE0_RGB, GL_OPERAND0_RGB, GL_PREVIOUS, GL_SRC_COLOR);
+    setCombineSource(GL_SOURCE1_RGB, GL_OPERAND1_RGB, GL_CONSTANT, GL_SRC_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_REPLACE);
+    setCombineSource(GL_SOURCE0_ALPHA, GL_OPERAND0_ALPHA, GL_PREVIOUS, GL_SRC_ALPHA);
+}
+
+// colour x lit + colour x floor (four-operand combine): the second unit of a shadow.
+void addLitAndFloor(float floor)
+{
+    const float constant[4] = {floor, floor, floor, 1};
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE4_NV);
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_ADD);
+    setCombineSource(GL_SOURCE0_RGB, GL_OPERAND0_RGB, GL_PREVIOUS, GL_SRC_COLOR);
+    setCombineSource(GL_SOURCE1_RGB, GL_OPERAND1_RGB, GL_TEXTURE, GL_SRC_COLOR);
+    setCombineSource(GL_SOURCE2_RGB, GL_OPERAND2_RGB, GL_PREVIOUS, GL_SRC_COLOR);
+    setCombineSource(GL_SOURCE3_RGB_NV, GL_OPERAND3_RGB_NV, GL_CONSTANT, GL_SRC_COLOR);
+    // alpha x 1 + 0 x 0
+    glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, GL_ADD);
+    setCombineSource(GL_SOURCE0_ALPHA, GL_OPERAND0_ALPHA, GL_PREVIOUS, GL_SRC_ALPHA);
+    setCombineSource(GL_SOURCE1_ALPHA, GL_OPERAND1_ALPHA, GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
+    setCombineSource(GL_SOURCE2_ALPHA, GL_OPERAND2_ALPHA, GL_ZERO, GL_SRC_ALPHA);
+    setCombineSource(GL_SOURCE3_ALPHA_NV, GL_OPERAND3_ALPHA_NV, GL_ZERO, GL_SRC_ALPHA);
+}
+
+// Surfaces drawn without a program take the shadows through texture units from 2 on, with
+// eye-linear coordinates that take the eye-space point to the light's map. Where the driver
+// combines four operands, two units a light: the colour scaled by k, then colour x (lit + f),
+// k = 1 / (1 + f), so that a lit point keeps its colour and a shadowed one `shadowKeeps` of it
+// (the normal mapper's program takes away that light's part alone). Elsewhere one unit a
+// light multiplies the colour by the comparison, black in the shadow. The units are undone
+// with the scene's attributes; the maps' comparison settings by shadowsDone.
 void receiveShadows(SceneRenderContext& context)
 {
-    forEachShadow(context, [&](int i, const LightShadowRecord& light) {
-        glActiveTexture(static_cast<GLenum>(GL_TEXTURE2 + i));
-        glBindTexture(GL_TEXTURE_2D, light.shadowTarget->depthTexture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_R_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        glEnable(GL_TEXTURE_2D);
-        // Eye planes given under an identity modelview are taken as they are, in eye space.
-        const Matrix4 planes = eyeToShadowMap(context, light);
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLoadIdentity();
-        const GLenum coordinates[4] = {GL_S, GL_T, GL_R, GL_Q};
-        const GLenum enables[4] = {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q};
-        for (int row = 0; row < 4; ++row) {
-            const float plane[4] = {planes.m[row], planes.m[4 + row], planes.m[8 + row], planes.m[12 + row]};
-            glTexGeni(coordinates[row], GL_TEXTURE_GEN_MODE, GL_EYE_LINEAR);
-            glTexGenfv(coordinates[row], GL_EYE_PLANE, plane);
-            glEnable(enables[row]);
+    static const bool fourOperands = epoxy_has_gl_extension("GL_NV_texture_env_combine4");
+    GLint units = 4;
+    glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+    const float floor = shadowKeeps / (1 - shadowKeeps);
+    int unit = 2;
+    forEachShadow(context, [&](int, const LightShadowRecord& light) {
+        if (unit + (fourOperands ? 1 : 0) >= units)
+            return; // no unit left: this light's shadow falls on normal-mapped surfaces only
+        if (fourOperands) {
+            glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit++));
+            bindShadowMap(*light.shadowTarget);
+            scaleColour(1 / (1 + floor));
         }
-        glPopMatrix();
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit++));
+        bindShadowMap(*light.shadowTarget);
+        if (fourOperands)
+            addLitAndFloor(floor);
+        else
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        generateCoordinates(eyeToShadowMap(context, light));
     });
     glActiveTexture(GL_TEXTURE0);
 }

@@ -45,7 +45,7 @@ TEST_F(DemoRunTest, TheShippedProjectsEndWithTheirLastClip)
         const char* file;
         int endMilliseconds;
     };
-    const Case cases[] = {{"scene_showcase.zfp", 20000}, {"zentrofalk.zfp", 161399}};
+    const Case cases[] = {{"scene_showcase.zfp", 25000}, {"zentrofalk.zfp", 161399}};
     for (const Case& c : cases) {
         DemoRun run(withoutMusic(readProjectFile(std::string(ZF_PROJECTS_DIR) + "/" + c.file)), settings());
         EXPECT_EQ(run.endMilliseconds(), c.endMilliseconds) << c.file;

@@ -38,7 +38,7 @@ struct Sheet {
 
 // Two frames in each section of the production, and frames through the other projects.
 const Sheet sheets[] = {
-    {"zentrofalk.zfp", "4:164:16"},  {"scene_showcase.zfp", "0.5:20:6"}, {"sample.zfp", "2:152:6"},
+    {"zentrofalk.zfp", "4:164:16"},  {"scene_showcase.zfp", "0.5:25:6"}, {"sample.zfp", "2:152:6"},
     {"first_light.zfp", "0.5:10:4"}, {"texture_chain.zfp", "0:10:2"},
 };
 
