@@ -143,13 +143,10 @@ std::string busyScene(int shadow = -1)
     return s;
 }
 
-// buffers 0: every mesh copied from client memory at every draw (as before meshes kept GL
-// buffers); 1: drawn from the buffer uploaded once. CPU time is the main thread's.
-void BM_SceneFrame(benchmark::State& state)
+// One frame of the scene `source` at 640 x 480 per iteration, waited for.
+void drawFrames(benchmark::State& state, const std::string& source)
 {
-    gl();
-    RenderContext::current().meshVertexBuffers = state.range(0) != 0;
-    const auto project = loadScene(busyScene());
+    const auto project = loadScene(source);
     SceneToRender& root = sceneRoot(*project);
     OffscreenFramebuffer screen({640, 480});
     glViewport(0, 0, 640, 480);
@@ -158,6 +155,15 @@ void BM_SceneFrame(benchmark::State& state)
         root.drawToScreen();
         glFinish();
     }
+}
+
+// buffers 0: every mesh copied from client memory at every draw (as before meshes kept GL
+// buffers); 1: drawn from the buffer uploaded once. CPU time is the main thread's.
+void BM_SceneFrame(benchmark::State& state)
+{
+    gl();
+    RenderContext::current().meshVertexBuffers = state.range(0) != 0;
+    drawFrames(state, busyScene());
     RenderContext::current().meshVertexBuffers = true;
 }
 BENCHMARK(BM_SceneFrame)->ArgName("buffers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -167,15 +173,7 @@ BENCHMARK(BM_SceneFrame)->ArgName("buffers")->Arg(0)->Arg(1)->Unit(benchmark::kM
 void BM_SceneFrameWithSpotLight(benchmark::State& state)
 {
     gl();
-    const auto project = loadScene(busyScene(static_cast<int>(state.range(0))));
-    SceneToRender& root = sceneRoot(*project);
-    OffscreenFramebuffer screen({640, 480});
-    glViewport(0, 0, 640, 480);
-    setInitialFrameState();
-    for (auto _ : state) {
-        root.drawToScreen();
-        glFinish();
-    }
+    drawFrames(state, busyScene(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_SceneFrameWithSpotLight)->ArgName("shadow")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -29,15 +29,23 @@ Matrix4 eyeToShadowMap(const SceneRenderContext& context, const LightShadowRecor
     return multiply(multiply(shadowBias(), light.lightProjection), context.cameraToWorld);
 }
 
-// The lights whose shadow map was drawn.
+// The lights that drew a shadow map this frame: a light fills its record only when it took a
+// GL light, so the record alone tells (after the scene's attributes are popped too).
 template <class Each>
 void forEachShadow(const SceneRenderContext& context, Each each)
 {
     for (int i = 0; i < context.lightCount && i < maxSceneLights; ++i) {
         const LightShadowRecord& light = context.lights[static_cast<std::size_t>(i)];
-        if (light.castsShadow && light.shadowTarget && glIsEnabled(static_cast<GLenum>(GL_LIGHT0 + i)))
-            each(i, light);
+        if (light.castsShadow && light.shadowTarget)
+            each(light);
     }
+}
+
+bool castsAnyShadow(const SceneRenderContext& context)
+{
+    bool any = false;
+    forEachShadow(context, [&](const LightShadowRecord&) { any = true; });
+    return any;
 }
 
 // What a fixed-function surface keeps of its colour in a shadow: the light the shadow takes
@@ -120,12 +128,14 @@ void addLitAndFloor(float floor)
 // with the scene's attributes; the maps' comparison settings by shadowsDone.
 void receiveShadows(SceneRenderContext& context)
 {
+    if (!castsAnyShadow(context))
+        return;
     static const bool fourOperands = epoxy_has_gl_extension("GL_NV_texture_env_combine4");
     GLint units = 4;
     glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
     const float floor = shadowKeeps / (1 - shadowKeeps);
     int unit = 2;
-    forEachShadow(context, [&](int, const LightShadowRecord& light) {
+    forEachShadow(context, [&](const LightShadowRecord& light) {
         if (unit + (fourOperands ? 1 : 0) >= units)
             return; // no unit left: this light's shadow falls on normal-mapped surfaces only
         if (fourOperands) {
@@ -147,10 +157,12 @@ void receiveShadows(SceneRenderContext& context)
 // The maps are depth textures of the pool again: no comparison, nearest texels.
 void shadowsDone(const SceneRenderContext& context)
 {
+    if (!castsAnyShadow(context))
+        return;
     GLint unit = GL_TEXTURE0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
     glActiveTexture(GL_TEXTURE2);
-    forEachShadow(context, [](int, const LightShadowRecord& light) {
+    forEachShadow(context, [](const LightShadowRecord& light) {
         glBindTexture(GL_TEXTURE_2D, light.shadowTarget->depthTexture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);

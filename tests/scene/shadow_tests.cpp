@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "render/render_texture.h"
 #include "scene/camera.h"
 #include "scene/scene_to_render.h"
 #include "scene/spot_light.h"
@@ -152,8 +153,16 @@ TEST_F(ShadowTest, FourShadowCastingLightsDrawAndCountAsFour)
     EXPECT_GT(test::brightness(test::pixelAt(pixels, {48, 48}, 4, 40)), 0) << "the plane is lit";
     const SceneRenderContext context = renderScene(test::first<Camera>(*project));
     EXPECT_EQ(context.lightCount, 4);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_TRUE(context.lights[static_cast<std::size_t>(i)].castsShadow) << i;
+    for (int i = 0; i < 4; ++i) {
+        const LightShadowRecord& light = context.lights[static_cast<std::size_t>(i)];
+        ASSERT_TRUE(light.castsShadow && light.shadowTarget) << i;
+        // The maps are pooled depth textures again once the scene is drawn: read plainly.
+        GLint compare = -1;
+        glBindTexture(GL_TEXTURE_2D, light.shadowTarget->depthTexture);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, &compare);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        EXPECT_EQ(compare, GL_NONE) << i;
+    }
 }
 
 TEST_F(ShadowTest, MapSizesAreClampedToWhatAMapCanBe)
