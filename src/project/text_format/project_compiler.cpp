@@ -6,6 +6,7 @@
 #include "graph/blob_reader.h"
 #include "project/project_loader.h"
 #include "project/text_format/source_parser.h"
+#include "project/text_format/tempo_map.h"
 
 namespace zf {
 
@@ -80,6 +81,14 @@ CompiledProject compileProject(std::string_view source, const std::string& fileN
         Diagnostics problems = e.diagnostics();
         compiled.sourceMap.locate(problems);
         throw CompileError(fileName, std::move(problems));
+    }
+    Diagnostics trackProblems;
+    compiled.tracks = sync::bakeProjectTracks(compiled.document, fileName, builtinTempoMap(), read, compiled.warnings,
+                                              trackProblems);
+    compiled.sourceMap.locate(compiled.warnings);
+    if (!trackProblems.empty()) {
+        compiled.sourceMap.locate(trackProblems);
+        throw CompileError(fileName, std::move(trackProblems));
     }
     EncodedBlob encoded = encodeDocument(compiled.document);
     Diagnostics problems = ambiguousLength(compiled.document, encoded);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "project/sync/project_tracks.h"
 #include "project/text_format/blob_encoder.h"
 #include "project/text_format/project_document.h"
 #include "project/text_format/source_includes.h"
@@ -17,6 +18,8 @@ struct CompiledProject {
     std::vector<std::uint8_t> blob;
     doc::Document document; // as parsed, with item indices; positions in the expanded text
     SourceMap sourceMap;    // those positions -> the files they came from
+    sync::ProjectTracks tracks; // the sync tracks it names, as their saved files hold them
+    Diagnostics warnings;       // sync tracks without a saved file
 };
 
 // Parses the source, writes the blob and loads it (without precalculating) so that whatever

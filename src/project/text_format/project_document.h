@@ -62,6 +62,9 @@ struct Field {
     // Arithmetic written in a float field, until the compiler builds its nodes and links the
     // field to them (field_expression.h).
     std::shared_ptr<const FieldExpression> expression;
+    // Sync tracks that drive the field, one per component; the compiler reads each into the
+    // component's curve (project/sync/sync_tracks.h).
+    std::vector<std::string> syncTracks;
 };
 
 struct Node {
@@ -107,11 +110,22 @@ struct Section {
     SourcePos pos;
 };
 
+// Where a source's sync tracks are saved (a path prefix, relative to the source: files are
+// PREFIX_name.track) and how many rows a beat has.
+inline constexpr std::int32_t maxRowsPerBeat = 64;
+
+struct SyncSetup {
+    std::string tracks = "sync/sync";
+    std::int32_t rowsPerBeat = 8;
+    SourcePos pos;
+};
+
 struct Document {
     std::optional<Section> loadingScreen;
     Section graph;
     std::vector<Track> timeline;
     std::vector<Binding> settings;
+    SyncSetup sync;
     SourcePos timelinePos;
     SourcePos settingsPos;
 };

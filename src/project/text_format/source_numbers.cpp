@@ -97,9 +97,7 @@ std::string fixed24FromValue(double value, std::string_view text, std::int32_t& 
     return "";
 }
 
-namespace {
-
-std::string clipStepsFromSeconds(double seconds, std::string_view text, std::int32_t& raw)
+std::string stepsShownFrom(double seconds, std::string_view text, std::int32_t& raw)
 {
     const double steps = seconds * 1024.0;
     if (std::abs(steps - std::round(steps)) < 1e-6)
@@ -116,13 +114,11 @@ std::string clipStepsFromSeconds(double seconds, std::string_view text, std::int
     return "";
 }
 
-} // namespace
-
 std::string parseClipTime(std::string_view text, std::int32_t& raw)
 {
     double seconds = 0;
     const std::string error = parseSeconds(text, TimeKind::Position, seconds);
-    return error.empty() ? clipStepsFromSeconds(seconds, text, raw) : error;
+    return error.empty() ? stepsShownFrom(seconds, text, raw) : error;
 }
 
 std::string parseTime(std::string_view text, TimeKind kind, std::int32_t& raw)

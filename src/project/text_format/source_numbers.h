@@ -30,6 +30,8 @@ std::string parseTime(std::string_view text, TimeKind kind, std::int32_t& raw);
 // millisecond shows the clip that starts there, and the frame before it does not. Times that
 // are whole steps stay as they are.
 std::string parseClipTime(std::string_view text, std::int32_t& raw);
+// The same for a time already in seconds; `text` names it in the error.
+std::string stepsShownFrom(double seconds, std::string_view text, std::int32_t& raw);
 
 std::string formatFixed24(std::int32_t raw);
 // The shortest text parseClipTime reads back as the same step.

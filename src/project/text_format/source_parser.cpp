@@ -33,8 +33,8 @@ const std::vector<std::string_view>& nodeClassNames()
     return names;
 }
 
-constexpr std::array<std::string_view, 5> sectionOrder = {loadingScreenWord, graphWord, linksWord, timelineWord,
-                                                          settingsWord};
+constexpr std::array<std::string_view, 6> sectionOrder = {loadingScreenWord, graphWord, linksWord, timelineWord,
+                                                          settingsWord, syncWord};
 
 class SourceParser {
 public:
@@ -129,8 +129,47 @@ private:
             parseLinks(header, document.graph.links);
         else if (word == timelineWord)
             parseTimeline(header, document);
-        else
+        else if (word == settingsWord)
             parseSettings(header, document);
+        else
+            parseSync(header, document.sync);
+    }
+
+    // `tracks = "PREFIX"` and `rowsPerBeat = N`, each optional.
+    void parseSync(const SourceLine& header, doc::SyncSetup& sync)
+    {
+        sync.pos = header.pos();
+        static constexpr std::array<std::string_view, 2> words = {"tracks", "rowsPerBeat"};
+        std::array<bool, 2> seen{};
+        for (std::size_t i : header.children) {
+            guarded([&] {
+                TokenCursor cursor(line(i));
+                const Token& name = cursor.take(Token::Word, "'tracks' or 'rowsPerBeat'");
+                const int index = findWord(words, name.text);
+                if (index < 0)
+                    failAt(cursor.posOf(name), "expected " + listWords(words) + ", found " + describe(name) +
+                                                   didYouMean(name.text, {words.begin(), words.end()}));
+                if (seen[static_cast<std::size_t>(index)])
+                    failAt(cursor.posOf(name), "'" + name.text + "' is given twice");
+                seen[static_cast<std::size_t>(index)] = true;
+                cursor.take(Token::Equals, "'='");
+                if (index == 0) {
+                    const Token& path = cursor.take(Token::String, "the tracks' path prefix in double quotes");
+                    if (path.text.empty() || path.text.back() == '/')
+                        failAt(cursor.posOf(path), "the tracks' prefix needs a name after its folder, as in \"sync/sync\"");
+                    sync.tracks = path.text;
+                } else {
+                    const Token& number = cursor.take(Token::Word, "a number of rows");
+                    std::int32_t rows = 0;
+                    if (!parseInt32(number.text, rows).empty() || rows < 1 || rows > doc::maxRowsPerBeat)
+                        failAt(cursor.posOf(number), "rowsPerBeat takes a whole number from 1 to " +
+                                                         std::to_string(doc::maxRowsPerBeat));
+                    sync.rowsPerBeat = rows;
+                }
+                cursor.expectEnd();
+                expectNothingUnder(line(i));
+            });
+        }
     }
 
     void parseLoadingScreen(const SourceLine& header, doc::Section& section)

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "project/sync/sync_track.h"
 #include "project/text_format/did_you_mean.h"
 #include "project/text_format/field_expression.h"
 #include "project/text_format/source_numbers.h"
@@ -104,6 +105,9 @@ private:
         } else if (cursor.nextIsWord("curve") || cursor.nextIsWord("curves")) {
             field.mode = ModeAnimated;
             parseAnimation(cursor, field);
+        } else if (cursor.accept("sync")) {
+            field.mode = ModeAnimated;
+            parseSyncTracks(cursor, field);
         } else if (shape.number == NumberKind::Byte) {
             if (!cursor.nextIs(Token::Colour))
                 failAt(cursor.here(), takes());
@@ -159,6 +163,26 @@ private:
             field.numbers.push_back(parseNumber(cursor, shape.number, "'" + shape.componentNames[i] + "'"));
         }
         cursor.take(Token::Close, "')' after " + std::to_string(shape.componentCount()) + " values");
+    }
+
+    // `sync "NAME"`: a single value takes the track NAME, a vector or colour NAME.x, NAME.y ...
+    // (its component names); the compiler reads the tracks into the curves.
+    void parseSyncTracks(TokenCursor& cursor, doc::Field& field)
+    {
+        const Token& name = cursor.take(Token::String, "a track name in double quotes, as in sync \"camera:z\"");
+        const ValueShape& shape = spec_.shape;
+        for (std::size_t i = 0; i < shape.componentCount(); ++i) {
+            std::string track = name.text;
+            if (!shape.isScalar())
+                track += "." + shape.componentNames[i];
+            const std::string problem = sync::trackNameProblem(track);
+            if (!problem.empty())
+                failAt(cursor.posOf(name), problem);
+            field.syncTracks.push_back(std::move(track));
+            doc::Curve curve;
+            curve.pos = cursor.posOf(name);
+            field.curves.push_back(std::move(curve));
+        }
     }
 
     // `curve` for a single value, `curves` with one `component = curve` line per component.

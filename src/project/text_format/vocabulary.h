@@ -45,6 +45,7 @@ inline constexpr std::string_view graphWord = "graph";
 inline constexpr std::string_view linksWord = "links";
 inline constexpr std::string_view timelineWord = "timeline";
 inline constexpr std::string_view settingsWord = "settings";
+inline constexpr std::string_view syncWord = "sync";
 
 // The index of `word` in `words`, or -1.
 template <std::size_t N>
