@@ -107,6 +107,8 @@ public:
     void reload(const ProjectFile& file);
 
     Project& project() { return playback_->project(); }
+    // The file the project playing was read from (after a reload, the new one).
+    const ProjectFile& projectFile() const { return project_; }
     AudioStream* music() { return music_.get(); }
 
 private:

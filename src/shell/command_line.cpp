@@ -136,6 +136,15 @@ CommandLine parseCommandLine(const std::vector<std::string>& args)
             c.dev = true;
         else if (a == "--gl-debug")
             c.glDebug = true;
+        else if (a == "--sync") {
+            // The address may be left out: the editor's usual one.
+            const bool given = i + 1 < args.size() && !args[i + 1].starts_with("-");
+            try {
+                c.sync = given ? parseSyncAddress(value()) : SyncAddress{};
+            } catch (const SyncError& e) {
+                throw CommandLineError(e.what());
+            }
+        }
         else if (a == "--crf")
             c.crf = parseInt(a, value(), 0, 51);
         else if (a == "--screenshot") {
@@ -192,6 +201,11 @@ const char* commandLineHelp()
            "  --gl-debug             a debug GL context: every GL error and driver warning is written\n"
            "                         once to stderr with the operator that was drawing (#N is the\n"
            "                         item index) and the frame time, and counted at the end\n"
+           "  --sync [HOST:]PORT     follow a sync editor (default 127.0.0.1:1338) for the tracks the\n"
+           "                         --project source names: with --dev live (its keys change the\n"
+           "                         picture at once, it seeks and pauses the player, its save writes\n"
+           "                         the track files; without one, tries again every 3 s); with\n"
+           "                         --screenshot, --timedemo and --render its keys are fetched once\n"
            "  --json                 the timed run's report as JSON\n"
            "  --profile              after a timed run, draw every frame again and report where the\n"
            "                         time goes, per section: the costliest operator classes and\n"

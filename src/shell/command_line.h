@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "playback/sync_client.h"
+
 namespace zf {
 
 struct CommandLineError : std::runtime_error {
@@ -42,6 +44,7 @@ struct CommandLine {
     int crf = 20;                  // --crf: H.264 quality
     bool dev = false;              // --dev: the developer player
     bool glDebug = false;          // --gl-debug: a debug context, the driver's messages on stderr
+    std::optional<SyncAddress> sync; // --sync: the sync editor to follow
 };
 
 // Throws CommandLineError with a message fit for the user.

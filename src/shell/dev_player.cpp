@@ -17,6 +17,7 @@
 #include "playback/demo_run.h"
 #include "playback/frame_clock.h"
 #include "playback/live_project.h"
+#include "playback/sync_link.h"
 #include "playback/time_control.h"
 #include "render/frame.h"
 #include "shell/error_message.h"
@@ -78,7 +79,8 @@ struct Overlay {
     std::size_t next = 0;
     std::string reloadError;
 
-    void draw(const TimeControl& c, const DemoRun::Moment& now, double fps, const std::string& compileError)
+    void draw(const TimeControl& c, const DemoRun::Moment& now, double fps, const std::string& compileError,
+              const std::string& syncStatus)
     {
         ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
         ImGui::SetNextWindowBgAlpha(0.7f);
@@ -89,6 +91,8 @@ struct Overlay {
             ImGui::Text("loop %.2f .. %.2f", *c.loopIn(), *c.loopOut());
         else if (c.loopIn())
             ImGui::Text("loop %.2f .. (mark the end)", *c.loopIn());
+        if (!syncStatus.empty())
+            ImGui::TextUnformatted(syncStatus.c_str());
         ImGui::PlotLines("ms", frameTimes.data(), static_cast<int>(frameTimes.size()), static_cast<int>(next), nullptr, 0,
                          50, ImVec2(240, 40));
         ImGui::Separator();
@@ -135,21 +139,42 @@ public:
 
 // A new version of the live project, when there is one: the run plays it from now on, or
 // goes on with the one it has and says why.
-void reloadIfChanged(LiveProject& live, DemoRun& run, Overlay& overlay)
+// Answers whether the run plays a new version.
+bool reloadIfChanged(LiveProject& live, DemoRun& run, Overlay& overlay)
 {
     std::optional<ProjectFile> next = live.poll();
     if (!next)
-        return;
+        return false;
+    bool reloaded = false;
     try {
         run.reload(*next);
         overlay.reloadError.clear();
+        reloaded = true;
     } catch (const RunError& e) {
         overlay.reloadError = e.what();
     }
     setInitialFrameState();
+    return reloaded;
 }
 
-void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& live)
+// The editor's requests: its cursor moves the player, its pause pauses it; while playing the
+// editor hears where the player is.
+void followEditor(SyncLink& link, TimeControl& control, Keys& keys)
+{
+    const SyncClient::Events events = link.poll();
+    if (events.seekRow) {
+        control.seekTo(link.secondsOfRow(*events.seekRow));
+        keys.jumped = true;
+    }
+    if (events.paused && *events.paused == control.playing()) {
+        control.togglePause();
+        keys.jumped = true;
+    }
+    if (control.playing())
+        link.playingAt(control.time());
+}
+
+void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& live, SyncLink* link)
 {
     const OverlayContext imgui(window);
     TimeControl control(run.endSeconds(), run.tempoMap());
@@ -172,6 +197,8 @@ void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& liv
         overlay.frameTimes[overlay.next] = static_cast<float>(dt * 1000);
         overlay.next = (overlay.next + 1) % overlay.frameTimes.size();
 
+        if (link)
+            followEditor(*link, control, keys);
         const double before = control.time();
         control.advance(dt);
         followWithMusic(*run.music(), control, keys.jumped || control.time() < before);
@@ -179,7 +206,8 @@ void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& liv
 
         if (live && std::chrono::duration<double>(now - lastPoll).count() > reloadEverySeconds) {
             lastPoll = now;
-            reloadIfChanged(*live, run, overlay);
+            if (reloadIfChanged(*live, run, overlay) && link)
+                link->afterReload();
         }
 
         run.takeMusicNow();
@@ -193,7 +221,8 @@ void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& liv
         ImGui_ImplOpenGL2_NewFrame();
         ImGui_ImplSDL2_NewFrame();
         ImGui::NewFrame();
-        overlay.draw(control, run.momentAt(control.time()), fps, live ? live->error() : std::string());
+        overlay.draw(control, run.momentAt(control.time()), fps, live ? live->error() : std::string(),
+                     link ? link->status() : std::string());
         ImGui::Render();
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
@@ -228,7 +257,10 @@ int runDevPlayer(const CommandLine& options)
         DemoWindow window(settings);
         {
             DemoRun run(std::move(inputs), settings);
-            runStudio(window, run, live);
+            std::optional<SyncLink> link;
+            if (options.sync)
+                link.emplace(run, *options.sync);
+            runStudio(window, run, live, link ? &*link : nullptr);
             run.music()->stop();
         }
     } catch (const std::exception& e) {

@@ -17,4 +17,8 @@ namespace zf {
 using OffscreenWork = std::function<void(RunInputs inputs, const DemoSettings& settings)>;
 int runOffscreen(const CommandLine& options, const DemoSettings& settings, const OffscreenWork& work);
 
+// With --sync: the editor's keys for every track the project names, fetched once into the
+// run's graph (a SyncError when no editor answers). Without it: nothing.
+void fetchEditorKeys(DemoRun& run, const CommandLine& options);
+
 } // namespace zf

@@ -13,6 +13,7 @@ int takeScreenshot(const CommandLine& options)
         PixelImage frame;
         {
             DemoRun run(std::move(inputs), settings);
+            fetchEditorKeys(run, options);
             frame = run.renderFrameAt(*options.screenshotTime, {settings.width, settings.height});
         }
         writePng(frame, options.screenshotFile);

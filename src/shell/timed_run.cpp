@@ -68,6 +68,7 @@ int runTimedDemo(const CommandLine& options)
                                 DemoRun run(std::move(inputs), settings);
                                 glFinish();
                                 precalculation = millisecondsSince(start);
+                                fetchEditorKeys(run, options);
                                 const Vector2i size{settings.width, settings.height};
                                 frames = drawEveryFrame(run, options.fps, size);
                                 if (options.profile) {

@@ -306,6 +306,7 @@ int renderVideo(const CommandLine& options)
     return runOffscreen(sized, output,
                         [&](RunInputs inputs, const DemoSettings& settings) {
                             DemoRun run(std::move(inputs), settings);
+                            fetchEditorKeys(run, sized);
                             const Range range = frameRange(sized, run);
                             const Vector2i size{settings.width, settings.height};
                             const InterruptGuard interrupts;

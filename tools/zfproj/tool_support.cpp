@@ -15,6 +15,7 @@
 #include "graph/blob_reader.h"
 #include "playback/frame_size.h"
 #include "playback/playback.h"
+#include "playback/sync_link.h"
 #include "project/project_loader.h"
 #include "project/text_format/blob_decoder.h"
 #include "project/text_format/project_compiler.h"
@@ -80,6 +81,8 @@ OpenedProject openProject(const std::string& path)
     if (file.source) {
         project.document = std::move(file.source->document);
         project.sourceMap = std::move(file.source->sourceMap);
+        project.tracks = std::move(file.source->tracks);
+        project.trackWarnings = std::move(file.source->warnings);
         return project;
     }
     try {
@@ -145,7 +148,8 @@ std::unique_ptr<AudioStream> openMusic(const Arguments& args, Io& io)
 
 namespace {
 
-RunningProject startRun(RunInputs inputs, std::unique_ptr<HiddenGlContext> gl, const DemoSettings& settings)
+RunningProject startRun(RunInputs inputs, std::unique_ptr<HiddenGlContext> gl, const DemoSettings& settings,
+                        const Arguments* args)
 {
     RunningProject running;
     running.gl = std::move(gl);
@@ -155,6 +159,15 @@ RunningProject startRun(RunInputs inputs, std::unique_ptr<HiddenGlContext> gl, c
         throw ProjectError(e.what());
     }
     running.project = &running.run->project();
+    if (args && args->has("--sync")) {
+        // The editor's keys for every track, fetched once, as the program's --sync does.
+        try {
+            SyncLink link(*running.run, parseSyncAddress(args->value("--sync")));
+            link.fetchOnce();
+        } catch (const SyncError& e) {
+            throw ToolError(e.what());
+        }
+    }
     return running;
 }
 
@@ -163,6 +176,13 @@ RunInputs inputsFor(OpenedProject opened, const Arguments* musicArgs, Io* io)
     RunInputs inputs;
     inputs.project.path = opened.path;
     inputs.project.blob = std::move(opened.blob);
+    if (!opened.tracks.tracks.empty()) {
+        // What a sync editor's link needs of the source: its tracks and where they drive.
+        CompiledProject& source = inputs.project.source.emplace();
+        source.document = std::move(opened.document);
+        source.sourceMap = std::move(opened.sourceMap);
+        source.tracks = std::move(opened.tracks);
+    }
     if (musicArgs && io) {
         inputs.music = openMusic(*musicArgs, *io);
         inputs.musicPath = musicPath(musicArgs->value("--music"));
@@ -177,7 +197,8 @@ RunningProject runProject(const std::string& path, const std::string& nodeName, 
     OpenedProject opened = openProject(path);
     const int index = findNode(opened, nodeName);
     std::unique_ptr<HiddenGlContext> gl = usesGl(opened.document) ? openGlContext() : nullptr;
-    RunningProject running = startRun(inputsFor(std::move(opened), musicArgs, io), std::move(gl), DemoSettings{});
+    RunningProject running =
+        startRun(inputsFor(std::move(opened), musicArgs, io), std::move(gl), DemoSettings{}, musicArgs);
     running.node = running.project->items.at(index);
     return running;
 }
@@ -192,7 +213,7 @@ RunningProject runFrames(const std::string& path, Vector2i size, const Arguments
     settings.height = size.y;
     settings.aspectRatio = args.has("--aspect") ? parseAspect(args.value("--aspect"))
                                                 : static_cast<float>(size.x) / static_cast<float>(size.y);
-    return startRun(std::move(inputs), std::move(gl), settings);
+    return startRun(std::move(inputs), std::move(gl), settings, &args);
 }
 
 void reportGlDebug(const Arguments& args, Io& io)

@@ -71,6 +71,8 @@ struct OpenedProject {
     // every node of a blob (as the decompiler would write them).
     doc::Document document;
     SourceMap sourceMap; // a source's positions -> the files they came from (includes)
+    sync::ProjectTracks tracks; // a source's sync tracks
+    Diagnostics trackWarnings;  // its tracks without a saved file
 };
 
 // Compiles a source or reads a blob, and makes sure the loader takes it. Problems in the file

@@ -57,6 +57,7 @@ int runCheck(const Arguments& args, Io& io)
     for (const std::string& warning : warnings)
         lines.push_back(path + ": warning: " + warning);
     Diagnostics found = projectWarnings(opened.document);
+    found.insert(found.end(), opened.trackWarnings.begin(), opened.trackWarnings.end());
     const Diagnostics scenes = sceneWarnings(opened);
     found.insert(found.end(), scenes.begin(), scenes.end());
     for (const std::string& warning : formatWarnings(path, found, opened.sourceMap))

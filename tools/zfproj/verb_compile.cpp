@@ -36,7 +36,9 @@ int runCompile(const Arguments& args, Io& io)
     } catch (const CompileError& e) {
         throw ProjectError(e.what());
     }
-    const std::vector<std::string> warnings = formatWarnings(path, projectWarnings(compiled.document), compiled.sourceMap);
+    Diagnostics found = projectWarnings(compiled.document);
+    found.insert(found.end(), compiled.warnings.begin(), compiled.warnings.end());
+    const std::vector<std::string> warnings = formatWarnings(path, found, compiled.sourceMap);
     for (const std::string& warning : warnings)
         io.err << warning << "\n";
     if (!warnings.empty() && args.has("--werror")) {

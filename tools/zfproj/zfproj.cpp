@@ -45,11 +45,11 @@ const std::vector<Verb>& verbs()
         {"dot", "PROJECT", "write the graph for Graphviz: tree edges solid, link-table edges dashed, "
                            "parameter links dotted",
          1, {}, runDot},
-        {"eval", "PROJECT NODE --time T [--time T ...]",
+        {"eval", "PROJECT NODE --time T [--time T ...] [--sync [HOST:]PORT]",
          "load and precalculate the project, then print the float NODE at each time, one line each, with the "
          "music's spectrum at that time as the program has it (--music FILE, else zu_lamo.mp3 where the program "
-         "finds it)",
-         2, {"--time", "--music"},
+         "finds it); --sync fetches the keys of the project's sync tracks from the editor there first",
+         2, {"--time", "--music", "--sync"},
          runEval},
         {"mesh", "PROJECT NODE [--time T] -o OUT.obj|OUT.csv",
          "write a mesh node's result as Wavefront OBJ, or every vertex field as CSV", 2, {"--time", "-o"},
@@ -61,23 +61,24 @@ const std::vector<Verb>& verbs()
          "write a bitmap node's image as PNG, or as raw bytes (row 0 first, red, green, blue, alpha) "
          "and print its width and height",
          2, {"--time", "-o"}, runBitmap},
-        {"frame", "PROJECT [--time T] [--size WxH] [--aspect W:H] [--music FILE] [--gl-debug] -o OUT.png",
+        {"frame", "PROJECT [--time T] [--size WxH] [--aspect W:H] [--music FILE] [--sync [HOST:]PORT] [--gl-debug] -o OUT.png",
          "load and precalculate the project, then draw the frame at music time T (default 0) "
          "off-screen at W x H (default 640x480) with the aspect of that size (or W:H), with the music's "
          "spectrum as the program has it (FILE, else zu_lamo.mp3 where the program finds it), and write it as PNG; "
-         "--gl-debug reports the driver's errors and warnings as the program's --gl-debug does",
-         1, {"--time", "--size", "--aspect", "--music", "-o"}, runFrame, {"--gl-debug"}},
+         "--gl-debug reports the driver's errors and warnings as the program's --gl-debug does; --sync as for eval",
+         1, {"--time", "--size", "--aspect", "--music", "--sync", "-o"}, runFrame, {"--gl-debug"}},
         {"spectrum", "--music FILE [--from A] [--to B] [--step S] [--bins N] [--samples N]",
          "print, as CSV, the first N magnitudes (default 32) of the music's spectrum every S seconds (default "
          "0.02) from A to B, as a project's ArrayFFT of the music's samples (default 2048) sees them",
          0, {"--music", "--from", "--to", "--step", "--bins", "--samples"}, runSpectrum},
         {"contact-sheet",
-         "PROJECT --times FROM:TO:COUNT [--size WxH] [--aspect W:H] [--columns N] [--music FILE] [--gl-debug] -o OUT.png",
+         "PROJECT --times FROM:TO:COUNT [--size WxH] [--aspect W:H] [--columns N] [--music FILE] [--sync [HOST:]PORT] "
+         "[--gl-debug] -o OUT.png",
          "draw COUNT frames at music times from FROM, (TO - FROM) / COUNT apart, at W x H (default 320x180, with its "
          "aspect unless --aspect) in a grid "
          "of N columns (default 4), each labelled with its time, bar and section and with the music's spectrum "
-         "at that time under it; --gl-debug as for frame",
-         1, {"--times", "--size", "--aspect", "--columns", "--music", "-o"}, runContactSheet, {"--gl-debug"}},
+         "at that time under it; --gl-debug and --sync as for frame",
+         1, {"--times", "--size", "--aspect", "--columns", "--music", "--sync", "-o"}, runContactSheet, {"--gl-debug"}},
         {"embed", "BLOB -o OUT.cpp", "write a blob as C++ source defining zf::builtinProjectBlob() (used by the build)",
          1, {"-o"}, runEmbed},
     };

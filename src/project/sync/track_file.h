@@ -34,5 +34,7 @@ struct TrackFileError : std::runtime_error {
 // interpolation past the four kinds.
 Track readTrackFile(std::span<const std::uint8_t> bytes, const std::string& fileName);
 std::vector<std::uint8_t> writeTrackFile(const Track& track);
+// Writes the file at `path`, making its folders; throws TrackFileError saying why it could not.
+void saveTrackFile(const std::string& path, const Track& track);
 
 } // namespace zf::sync

@@ -85,7 +85,6 @@ CompiledProject compileProject(std::string_view source, const std::string& fileN
     Diagnostics trackProblems;
     compiled.tracks = sync::bakeProjectTracks(compiled.document, fileName, builtinTempoMap(), read, compiled.warnings,
                                               trackProblems);
-    compiled.sourceMap.locate(compiled.warnings);
     if (!trackProblems.empty()) {
         compiled.sourceMap.locate(trackProblems);
         throw CompileError(fileName, std::move(trackProblems));

@@ -19,7 +19,7 @@ struct CompiledProject {
     doc::Document document; // as parsed, with item indices; positions in the expanded text
     SourceMap sourceMap;    // those positions -> the files they came from
     sync::ProjectTracks tracks; // the sync tracks it names, as their saved files hold them
-    Diagnostics warnings;       // sync tracks without a saved file
+    Diagnostics warnings;       // sync tracks without a saved file (positions as the document's)
 };
 
 // Parses the source, writes the blob and loads it (without precalculating) so that whatever
