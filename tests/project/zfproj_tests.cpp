@@ -13,6 +13,7 @@
 #include "bitmap/png_file.h"
 #include "compiler_fixture.h"
 #include "graph/demo_context.h"
+#include "project/sync/track_file.h"
 #include "zfproj.h"
 
 namespace zf {
@@ -580,6 +581,45 @@ TEST_F(ZfprojTest, TheBuiltProgramRunsTheSameWay)
     const int status = std::system(failing.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     EXPECT_EQ(read("err.txt").rfind("zfproj: cannot read " + path("missing.zfp"), 0), 0u) << read("err.txt");
+}
+
+} // namespace
+} // namespace zf
+
+namespace zf {
+namespace {
+
+TEST_F(ZfprojTest, SyncExportWritesTheEditorsProjectAndTrackFilesAndMovesCurvesIntoTracks)
+{
+    write("synced.zfp", test::projectSource("  cam: FloatOperator\n"
+                                            "    value = sync \"camera:z\"\n"
+                                            "  ramp: FloatOperator\n"
+                                            "    value = curve\n"
+                                            "      key 0 0\n"
+                                            "      key 0.96 8\n",
+                                            "timeline\n  track\n    clip cam from 0 to 5\n"));
+    sync::saveTrackFile(path("sync/sync_camera-3Az.track"), sync::Track({{0, 1.5f, sync::Interpolation::Smooth},
+                                                                        {16, -4.0f, sync::Interpolation::Step}}));
+    const Result result = run({"sync-export", path("synced.zfp"), "-o", path("editor.xml"), "--tracks",
+                               path("out"), "--curves"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("ramp:value: to follow the track, write value = sync \"ramp:value\""), std::string::npos)
+        << result.err;
+    // 84 bars of 4 beats, 8 rows each.
+    const std::string xml = read("editor.xml");
+    EXPECT_NE(xml.find("<sync rows=\"2688\">"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<track name=\"camera:z\">\n      <key row=\"0\" value=\"1.5\" interpolation=\"2\"/>\n"
+                       "      <key row=\"16\" value=\"-4\" interpolation=\"0\"/>\n    </track>"),
+              std::string::npos)
+        << xml;
+    // The curve, a straight line over 16 rows: its two ends are enough.
+    EXPECT_NE(xml.find("<track name=\"ramp:value\">\n      <key row=\"0\" value=\"0\" interpolation=\"1\"/>\n"
+                       "      <key row=\"16\" value=\"8\" interpolation=\"1\"/>\n    </track>"),
+              std::string::npos)
+        << xml;
+    EXPECT_EQ(read("out/sync_camera-3Az.track"), read("sync/sync_camera-3Az.track"));
+    EXPECT_EQ(sync::readTrackFile([&] { const std::string b = read("out/sync_ramp-3Avalue.track"); return std::vector<std::uint8_t>(b.begin(), b.end()); }(), "t").keys().size(), 2u);
+    EXPECT_EQ(run({"sync-export", path("synced.zfp")}).status, 2);
 }
 
 } // namespace

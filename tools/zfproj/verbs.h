@@ -13,6 +13,7 @@ int runCheck(const Arguments& args, Io& io);
 int runStats(const Arguments& args, Io& io);
 int runDot(const Arguments& args, Io& io);
 int runEval(const Arguments& args, Io& io);
+int runSyncExport(const Arguments& args, Io& io);
 int runMesh(const Arguments& args, Io& io);
 int runSpline(const Arguments& args, Io& io);
 int runBitmap(const Arguments& args, Io& io);

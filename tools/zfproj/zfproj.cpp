@@ -51,6 +51,12 @@ const std::vector<Verb>& verbs()
          "finds it); --sync fetches the keys of the project's sync tracks from the editor there first",
          2, {"--time", "--music", "--sync"},
          runEval},
+        {"sync-export", "PROJECT [-o OUT.xml] [--tracks DIR] [--curves]",
+         "write the project's sync tracks (with the keys of their saved files) as a sync editor's project file "
+         "(-o) and as saved track files under DIR (--tracks, named as the project names them); --curves adds a track "
+         "LABEL:FIELD for every curve of a labelled node, its keys sampled from the curve on every row, and says "
+         "what to write to follow it",
+         1, {"-o", "--tracks"}, runSyncExport, {"--curves"}},
         {"mesh", "PROJECT NODE [--time T] -o OUT.obj|OUT.csv",
          "write a mesh node's result as Wavefront OBJ, or every vertex field as CSV", 2, {"--time", "-o"},
          runMesh},
