@@ -14,7 +14,7 @@
 #include "project/sync/sync_protocol.h"
 #include "project/sync/track_file.h"
 #include "project/text_format/project_compiler.h"
-#include "test_sync_editor.h"
+#include "support/test_sync_editor.h"
 
 namespace zf {
 namespace {

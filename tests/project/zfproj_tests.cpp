@@ -14,6 +14,7 @@
 #include "compiler_fixture.h"
 #include "graph/demo_context.h"
 #include "project/sync/track_file.h"
+#include "support/test_sync_editor.h"
 #include "zfproj.h"
 
 namespace zf {
@@ -620,6 +621,31 @@ TEST_F(ZfprojTest, SyncExportWritesTheEditorsProjectAndTrackFilesAndMovesCurvesI
     EXPECT_EQ(read("out/sync_camera-3Az.track"), read("sync/sync_camera-3Az.track"));
     EXPECT_EQ(sync::readTrackFile([&] { const std::string b = read("out/sync_ramp-3Avalue.track"); return std::vector<std::uint8_t>(b.begin(), b.end()); }(), "t").keys().size(), 2u);
     EXPECT_EQ(run({"sync-export", path("synced.zfp")}).status, 2);
+}
+
+} // namespace
+} // namespace zf
+
+namespace zf {
+namespace {
+
+TEST_F(ZfprojTest, EvalWithSyncTakesTheEditorsKeys)
+{
+    write("synced.zfp", test::projectSource("  cam: FloatOperator\n"
+                                            "    value = sync \"camera:z\"\n",
+                                            "timeline\n  track\n    clip cam from 0 to 5\n"));
+    test::TestSyncEditor editor({{"camera:z", {{0, 1.0f, sync::Interpolation::Linear}, {16, 9.0f, sync::Interpolation::Step}}}});
+    const Result without = run({"eval", path("synced.zfp"), "cam", "--time", "0.48"});
+    EXPECT_EQ(without.out, "0\n");
+    // Row 8 of 16 (8 rows a beat at 125 beats a minute: 0.06 s a row), half way.
+    const Result with = run({"eval", path("synced.zfp"), "cam", "--time", "0.48", "--sync", std::to_string(editor.port())});
+    ASSERT_EQ(with.status, 0) << with.err;
+    // The key on row 16 sits on the blob's time step before 0.96 s, a hair early.
+    EXPECT_NEAR(std::stod(with.out), 5.0, 1e-3) << with.out;
+    EXPECT_EQ(editor.waitForTracks(1), std::vector<std::string>{"camera:z"});
+    const Result nobody = run({"eval", path("synced.zfp"), "cam", "--time", "0.48", "--sync", "127.0.0.1:1"});
+    EXPECT_EQ(nobody.status, 1);
+    EXPECT_NE(nobody.err.find("no sync editor at 127.0.0.1:1"), std::string::npos) << nobody.err;
 }
 
 } // namespace

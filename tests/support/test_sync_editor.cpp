@@ -1,4 +1,4 @@
-#include "test_sync_editor.h"
+#include "support/test_sync_editor.h"
 
 #include <algorithm>
 #include <stdexcept>
