@@ -48,17 +48,8 @@ void AnimationOperator::load(BlobReader& in)
     const blob::CurveRecord curve = blob::readCurve(in);
     std::vector<AnimationKey> keys;
     keys.reserve(curve.keys.size());
-    for (const blob::KeyRecord& r : curve.keys) {
-        AnimationKey k;
-        k.time = fixed24Value(r.time);
-        k.value = fixed24Value(r.value);
-        k.tension = fixed24Value(r.tension);
-        k.bias = fixed24Value(r.bias);
-        k.continuity = fixed24Value(r.continuity);
-        k.inKind = r.inKind;
-        k.outKind = r.outKind;
-        keys.push_back(k);
-    }
+    for (const blob::KeyRecord& r : curve.keys)
+        keys.push_back(animationKeyOf(r));
     setCurve(std::move(keys), curve.before, curve.after);
 }
 

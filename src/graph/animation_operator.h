@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "graph/blob_reader.h"
 #include "graph/curve_mappers.h"
 #include "graph/float_operator.h"
 
@@ -35,6 +36,22 @@ struct AnimationKey {
     std::uint8_t inKind = InterpolateLinear;
     std::uint8_t outKind = InterpolateLinear;
 };
+
+// A key from the numbers a blob stores (fixed24 steps and kind bytes), as a loaded curve holds
+// it; `Record` is any record with the blob's key fields.
+template <class Record>
+AnimationKey animationKeyOf(const Record& r)
+{
+    AnimationKey k;
+    k.time = fixed24Value(r.time);
+    k.value = fixed24Value(r.value);
+    k.tension = fixed24Value(r.tension);
+    k.bias = fixed24Value(r.bias);
+    k.continuity = fixed24Value(r.continuity);
+    k.inKind = r.inKind;
+    k.outKind = r.outKind;
+    return k;
+}
 
 class AnimationOperator : public FloatOperator {
 public:

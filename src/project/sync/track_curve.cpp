@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "graph/blob_reader.h"
 #include "project/text_format/source_numbers.h"
 
 namespace zf::sync {
@@ -103,17 +102,8 @@ std::vector<AnimationKey> animationKeys(const doc::Curve& curve)
 {
     std::vector<AnimationKey> keys;
     keys.reserve(curve.keys.size());
-    for (const doc::Key& k : curve.keys) {
-        AnimationKey key;
-        key.time = fixed24Value(k.time);
-        key.value = fixed24Value(k.value);
-        key.tension = fixed24Value(k.tension);
-        key.bias = fixed24Value(k.bias);
-        key.continuity = fixed24Value(k.continuity);
-        key.inKind = k.inKind;
-        key.outKind = k.outKind;
-        keys.push_back(key);
-    }
+    for (const doc::Key& k : curve.keys)
+        keys.push_back(animationKeyOf(k));
     return keys;
 }
 
