@@ -1,0 +1,260 @@
+#include "project/text_format/source_editor.h"
+
+#include <stdexcept>
+
+#include "project/text_format/class_layouts.h"
+#include "project/text_format/source_lexer.h"
+#include "project/text_format/source_numbers.h"
+#include "project/text_format/source_printer.h"
+
+namespace zf {
+
+namespace {
+
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
+[[noreturn]] void refuse(const std::string& why) { throw std::invalid_argument(why); }
+
+// Where the token that starts at byte `at` of `line` ends.
+std::size_t tokenEnd(std::string_view line, std::size_t at)
+{
+    if (at >= line.size())
+        return at;
+    const char c = line[at];
+    if (c == '"') {
+        std::size_t i = at + 1;
+        while (i < line.size() && line[i] != '"')
+            i += line[i] == '\\' ? 2 : 1;
+        return std::min(i + 1, line.size());
+    }
+    if (c == '#')
+        return std::min(at + 9, line.size()); // a colour: # and eight hex digits
+    if (c == '=' || c == ':' || c == '(' || c == ')' || c == ',')
+        return at + 1;
+    std::size_t i = at;
+    while (i < line.size() && std::string_view(" \t=:(),#\r").find(line[i]) == std::string_view::npos)
+        ++i;
+    return i;
+}
+
+// The tokens of one line as the lexer reads it.
+SourceLine lexLine(std::string_view line)
+{
+    Diagnostics ignored;
+    const SourceText text = lexSource(line, ignored);
+    if (text.lines.empty())
+        refuse("the source line changed under the editor");
+    return text.lines.front();
+}
+
+} // namespace
+
+SourceEditor::SourceEditor(std::string mainPath, SourceReader read) : mainPath_(std::move(mainPath))
+{
+    std::string error;
+    const std::optional<std::string> text = read(mainPath_, error);
+    if (!text)
+        throw CompileError(mainPath_, {Diagnostic{{}, "cannot read the project: " + error}});
+    texts_[mainPath_] = *text;
+    read_ = std::move(read);
+    compile();
+    files_ = compiled_.sourceMap.files();
+}
+
+void SourceEditor::compile()
+{
+    const SourceReader fromMemory = [this](const std::string& path, std::string& error) -> std::optional<std::string> {
+        if (const auto it = texts_.find(path); it != texts_.end())
+            return it->second;
+        std::optional<std::string> text = read_(path, error);
+        if (text)
+            texts_[path] = *text;
+        return text;
+    };
+    compiled_ = compileProject(texts_.at(mainPath_), mainPath_, fromMemory);
+}
+
+SourceEditor::Place SourceEditor::placeOf(SourcePos expanded) const
+{
+    Diagnostic d(expanded, "");
+    compiled_.sourceMap.locate(d);
+    return {d.file.empty() ? mainPath_ : d.file, d.pos.line};
+}
+
+std::size_t SourceEditor::lineStart(const std::string& file, int line) const
+{
+    const std::string& text = texts_.at(file);
+    std::size_t at = text.starts_with(byteOrderMark) ? byteOrderMark.size() : 0;
+    for (int n = 1; n < line; ++n) {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            return text.size();
+        at = end + 1;
+    }
+    return at;
+}
+
+std::string_view SourceEditor::lineText(const Place& place) const
+{
+    const std::string& text = texts_.at(place.file);
+    const std::size_t start = lineStart(place.file, place.line);
+    const std::size_t end = text.find('\n', start);
+    return std::string_view(text).substr(start, (end == std::string::npos ? text.size() : end) - start);
+}
+
+SourceEditor::Change SourceEditor::replaceTokens(const Place& place, std::size_t first, std::size_t last,
+                                                 const std::string& text) const
+{
+    const std::string_view line = lineText(place);
+    const SourceLine tokens = lexLine(line);
+    if (last >= tokens.tokens.size())
+        refuse("line " + std::to_string(place.line) + " of " + place.file + " has fewer tokens than expected");
+    const auto from = static_cast<std::size_t>(tokens.tokens[first].column - 1);
+    const std::size_t to = tokenEnd(line, static_cast<std::size_t>(tokens.tokens[last].column - 1));
+    return {place.file, lineStart(place.file, place.line) + from, to - from, text};
+}
+
+// The text between two tokens of a line, as written.
+std::string SourceEditor::gapBetween(const Place& place, std::size_t before, std::size_t after) const
+{
+    const std::string_view line = lineText(place);
+    const SourceLine tokens = lexLine(line);
+    const std::size_t end = tokenEnd(line, static_cast<std::size_t>(tokens.tokens[before].column - 1));
+    return std::string(line.substr(end, static_cast<std::size_t>(tokens.tokens[after].column - 1) - end));
+}
+
+void SourceEditor::apply(Change change, bool record)
+{
+    std::string& text = texts_.at(change.file);
+    const std::string old = text.substr(change.offset, change.length);
+    text.replace(change.offset, change.length, change.text);
+    try {
+        compile();
+    } catch (const CompileError&) {
+        text.replace(change.offset, change.text.size(), old);
+        compile();
+        throw;
+    }
+    if (record) {
+        undo_.push_back({change.file, change.offset, change.text.size(), old});
+        redo_.clear();
+    }
+}
+
+bool SourceEditor::undo()
+{
+    if (undo_.empty())
+        return false;
+    Change change = undo_.back();
+    undo_.pop_back();
+    const std::string old = texts_.at(change.file).substr(change.offset, change.length);
+    apply(change, false);
+    redo_.push_back({change.file, change.offset, change.text.size(), old});
+    return true;
+}
+
+bool SourceEditor::redo()
+{
+    if (redo_.empty())
+        return false;
+    Change change = redo_.back();
+    redo_.pop_back();
+    const std::string old = texts_.at(change.file).substr(change.offset, change.length);
+    apply(change, false);
+    undo_.push_back({change.file, change.offset, change.text.size(), old});
+    return true;
+}
+
+const doc::Node& SourceEditor::node(int item) const
+{
+    const std::vector<const doc::Node*> items = doc::itemTable(compiled_.document.graph);
+    if (item <= 0 || static_cast<std::size_t>(item) >= items.size())
+        refuse("no item " + std::to_string(item));
+    return *items[static_cast<std::size_t>(item)];
+}
+
+void SourceEditor::setConstant(int item, std::size_t field, const std::vector<std::int32_t>& numbers)
+{
+    const doc::Node& n = node(item);
+    const ClassLayout* layout = OperatorCatalog::standard().layout(n.typeId);
+    if (field >= n.fields.size())
+        refuse("item " + std::to_string(item) + " has no field " + std::to_string(field));
+    const LayoutField& entry = layout->fields[field];
+    const doc::Field& f = n.fields[field];
+    const bool constant = f.mode == ModeConstant && !f.expression;
+    if (f.pos.line != 0 && (!constant || entry.kind == BlobField::String || entry.kind == BlobField::Pixels))
+        refuse("'" + entry.name + "' does not hold a number here: edit its curve, link or text instead");
+    if (numbers.size() != entry.fallback.size())
+        refuse("'" + entry.name + "' takes " + std::to_string(entry.fallback.size()) + " numbers");
+    const std::string text = constantText(entry, numbers);
+    if (f.pos.line == 0)
+        apply(insertField(n, field, entry.name + " = " + text), true);
+    else
+        apply(replaceTokens(placeOf(f.pos), 2, lexLine(lineText(placeOf(f.pos))).tokens.size() - 1, text), true);
+}
+
+// A line for a field the node leaves out, after the fields that come before it in its class's
+// order (and what is written under them), indented as the node's other fields are.
+SourceEditor::Change SourceEditor::insertField(const doc::Node& n, std::size_t field, const std::string& line) const
+{
+    const Place nodePlace = placeOf(n.pos);
+    Place after = nodePlace;
+    bool afterField = false;
+    int indent = lexLine(lineText(nodePlace)).indent + 2;
+    for (std::size_t i = 0; i < n.fields.size(); ++i) {
+        if (n.fields[i].pos.line == 0)
+            continue;
+        const Place written = placeOf(n.fields[i].pos);
+        indent = lexLine(lineText(written)).indent;
+        if (i < field) {
+            after = written;
+            afterField = true;
+        }
+    }
+    // After a field, past the lines written under it (a curve's keys, a picture's rows).
+    int last = after.line;
+    if (afterField) {
+        Diagnostics ignored;
+        const SourceText file = lexSource(texts_.at(after.file), ignored);
+        const int fieldIndent = lexLine(lineText(after)).indent;
+        for (const SourceLine& l : file.lines) {
+            if (l.number <= after.line)
+                continue;
+            if (l.indent <= fieldIndent)
+                break;
+            last = l.number;
+        }
+    }
+    const std::string& text = texts_.at(after.file);
+    std::size_t at = lineStart(after.file, last + 1);
+    std::string inserted = std::string(static_cast<std::size_t>(indent), ' ') + line + "\n";
+    if (at == text.size() && !text.empty() && text.back() != '\n')
+        inserted = "\n" + inserted.substr(0, inserted.size() - 1);
+    return {after.file, at, 0, inserted};
+}
+
+void SourceEditor::setKey(int item, std::size_t field, std::size_t component, std::size_t key, std::int32_t time,
+                          std::int32_t value)
+{
+    const doc::Node& n = node(item);
+    if (field >= n.fields.size() || component >= n.fields[field].curves.size() ||
+        key >= n.fields[field].curves[component].keys.size() || !n.fields[field].syncTracks.empty())
+        refuse("item " + std::to_string(item) + " has no such key");
+    const Place place = placeOf(n.fields[field].curves[component].keys[key].pos);
+    // key TIME VALUE ...: the two numbers change, the space between them stays.
+    apply(replaceTokens(place, 1, 2, formatFixed24(time) + gapBetween(place, 1, 2) + formatFixed24(value)), true);
+}
+
+void SourceEditor::setClipTimes(std::size_t track, std::size_t clip, std::int32_t start, std::int32_t end)
+{
+    const std::vector<doc::Track>& timeline = compiled_.document.timeline;
+    if (track >= timeline.size() || clip >= timeline[track].clips.size())
+        refuse("no clip " + std::to_string(clip) + " on track " + std::to_string(track));
+    const Place place = placeOf(timeline[track].clips[clip].pos);
+    // clip LABEL from START to END ...
+    apply(replaceTokens(place, 3, 5, formatClipTime(start) + gapBetween(place, 3, 4) + "to" + gapBetween(place, 4, 5) +
+                                         formatClipTime(end)),
+          true);
+}
+
+} // namespace zf

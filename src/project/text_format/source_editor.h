@@ -1,0 +1,74 @@
+#pragma once
+// SourceEditor: hand edits of a project written back into its source files, changing only the
+// tokens they affect: a field's constant, a key's time and value, a clip's times. Comments,
+// spacing and the order of everything else stay as they were; a field the source leaves out
+// is inserted where its class's field order puts it; a node written in an included file is
+// edited in that file. After every edit the project is compiled again (and the edit refused
+// when it would not compile), and every edit can be undone and redone.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "project/text_format/project_compiler.h"
+
+namespace zf {
+
+class SourceEditor {
+public:
+    // Reads `mainPath` and the files it includes through `read`, and compiles them. Throws
+    // CompileError as compileProject does.
+    SourceEditor(std::string mainPath, SourceReader read = fileSystemReader());
+
+    // Item indices, field indices (the class's layout order) and clips are those of compiled().
+    // Each throws std::invalid_argument for something that is not there, or not of that kind,
+    // and CompileError (the text left as it was) for an edit the project refuses.
+    void setConstant(int item, std::size_t field, const std::vector<std::int32_t>& numbers);
+    void setKey(int item, std::size_t field, std::size_t component, std::size_t key, std::int32_t time,
+                std::int32_t value);
+    void setClipTimes(std::size_t track, std::size_t clip, std::int32_t start, std::int32_t end);
+
+    bool undo();
+    bool redo();
+
+    const CompiledProject& compiled() const { return compiled_; }
+    // Every file of the project as edited, by path; the main file first in files().
+    const std::map<std::string, std::string>& texts() const { return texts_; }
+    const std::vector<std::string>& files() const { return files_; }
+
+private:
+    // One change of one file: `length` bytes at `offset` become `text`.
+    struct Change {
+        std::string file;
+        std::size_t offset = 0;
+        std::size_t length = 0;
+        std::string text;
+    };
+    struct Place {
+        std::string file;
+        int line = 0; // in that file, from 1
+    };
+
+    Place placeOf(SourcePos expanded) const;
+    std::size_t lineStart(const std::string& file, int line) const;
+    std::string_view lineText(const Place& place) const;
+    // Tokens `first` to `last` of the line become `text`.
+    Change replaceTokens(const Place& place, std::size_t first, std::size_t last, const std::string& text) const;
+    std::string gapBetween(const Place& place, std::size_t before, std::size_t after) const;
+    Change insertField(const doc::Node& node, std::size_t field, const std::string& line) const;
+    const doc::Node& node(int item) const;
+    void apply(Change change, bool record);
+    void compile();
+
+    std::string mainPath_;
+    SourceReader read_;
+    std::vector<std::string> files_;
+    std::map<std::string, std::string> texts_;
+    CompiledProject compiled_;
+    std::vector<Change> undo_, redo_;
+};
+
+} // namespace zf

@@ -1,0 +1,189 @@
+// Hand edits written back into the shipped production's source files: each changes only the
+// tokens it is about, in the file the node was written in, and the edited files compile to
+// the blob of the document with that one change.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "project/text_format/blob_encoder.h"
+#include "project/text_format/class_layouts.h"
+#include "project/text_format/source_editor.h"
+#include "graph/type_ids.h"
+#include "project/text_format/source_numbers.h"
+
+namespace zf {
+namespace {
+
+const std::string mainFile = std::string(ZF_PROJECTS_DIR) + "/zentrofalk.zfp";
+const std::string echoFile = std::string(ZF_PROJECTS_DIR) + "/zentrofalk/echo.zfp";
+
+class SourceEditorTest : public ::testing::Test {
+protected:
+    SourceEditor editor{mainFile};
+    const std::map<std::string, std::string> original = editor.texts();
+    doc::Document expected = editor.compiled().document;
+
+    int item(const std::string& label) const { return doc::findItem(editor.compiled().document.graph, label); }
+    std::size_t field(const std::string& label, const std::string& name) const
+    {
+        const doc::Node* node = doc::itemTable(editor.compiled().document.graph)[static_cast<std::size_t>(item(label))];
+        return static_cast<std::size_t>(OperatorCatalog::standard().layout(node->typeId)->findField(name));
+    }
+    doc::Field& expectedField(const std::string& label, const std::string& name)
+    {
+        return doc::itemTable(expected.graph)[static_cast<std::size_t>(item(label))]->fields[field(label, name)];
+    }
+
+    // Only `file` changed, and there `before` became `after` once; the blob is the document's.
+    void expectEdit(const std::string& file, const std::string& before, const std::string& after)
+    {
+        for (const auto& [path, text] : editor.texts()) {
+            if (path != file) {
+                EXPECT_EQ(text, original.at(path)) << path << " changed";
+            }
+        }
+        std::string wanted = original.at(file);
+        const std::size_t at = wanted.find(before);
+        ASSERT_NE(at, std::string::npos) << before;
+        ASSERT_EQ(wanted.find(before, at + 1), std::string::npos) << before << " is not one place";
+        wanted.replace(at, before.size(), after);
+        EXPECT_TRUE(editor.texts().at(file) == wanted) << "expected, around the edit:\n"
+                                                       << wanted.substr(at, after.size() + 80) << "\nfound:\n"
+                                                       << editor.texts().at(file).substr(at, after.size() + 80);
+        EXPECT_EQ(editor.compiled().blob, encodeDocument(expected).bytes);
+    }
+};
+
+std::int32_t steps(double v) { return static_cast<std::int32_t>(std::lround(v * 1024)); }
+
+TEST_F(SourceEditorTest, ANumberInAnIncludedFile)
+{
+    editor.setConstant(item("echoFocus"), field("echoFocus", "focusRange"), {steps(20.5)});
+    expectedField("echoFocus", "focusRange").numbers = {steps(20.5)};
+    expectEdit(echoFile, "  focusRange = 14\n", "  focusRange = 20.5\n");
+}
+
+TEST_F(SourceEditorTest, AVectorAColourAndANamedValue)
+{
+    const int layer = item("echoTrailLayer");
+    editor.setConstant(layer, field("echoTrailLayer", "size"), {steps(0.5), steps(0.75)});
+    expectedField("echoTrailLayer", "size").numbers = {steps(0.5), steps(0.75)};
+    expectEdit(echoFile, "    size = (1, 1)\n    fitWidth = 1\n    tint = #787878ff\n",
+               "    size = (0.5, 0.75)\n    fitWidth = 1\n    tint = #787878ff\n");
+    editor.setConstant(layer, field("echoTrailLayer", "tint"), {0x10, 0x20, 0xa0, 0xff});
+    expectedField("echoTrailLayer", "tint").numbers = {0x10, 0x20, 0xa0, 0xff};
+    expectEdit(echoFile, "    size = (1, 1)\n    fitWidth = 1\n    tint = #787878ff\n",
+               "    size = (0.5, 0.75)\n    fitWidth = 1\n    tint = #1020a0ff\n");
+    const std::size_t blend = field("echoTrailLayer", "dstColorFactor");
+    constexpr std::int32_t glZero = 0;
+    editor.setConstant(layer, blend, {glZero});
+    expectedField("echoTrailLayer", "dstColorFactor").numbers = {glZero};
+    const std::string changed = editor.texts().at(echoFile);
+    EXPECT_NE(changed.find("    tint = #1020a0ff\n    srcColorFactor = one\n    dstColorFactor = zero\n"),
+              std::string::npos);
+    EXPECT_EQ(editor.compiled().blob, encodeDocument(expected).bytes);
+}
+
+TEST_F(SourceEditorTest, AKeyKeepsItsOptions)
+{
+    editor.setKey(item("echoFocus"), field("echoFocus", "focusDistance"), 0, 1, steps(75.5), steps(30));
+    doc::Key& key = expectedField("echoFocus", "focusDistance").curves[0].keys[1];
+    key.time = steps(75.5);
+    key.value = steps(30);
+    expectEdit(echoFile, "    key 38bar 24 in smooth out smooth\n", "    key 75.5 30 in smooth out smooth\n");
+}
+
+TEST_F(SourceEditorTest, AClipsTimesInTheMainFile)
+{
+    editor.setClipTimes(0, 2, steps(46), steps(62));
+    expected.timeline[0].clips[2].start = steps(46);
+    expected.timeline[0].clips[2].end = steps(62);
+    expectEdit(mainFile, "    clip wire from @wire to @echo\n", "    clip wire from 46 to 62\n");
+}
+
+TEST_F(SourceEditorTest, AFieldLeftOutGoesWhereItsClassPutsIt)
+{
+    // A layer's position comes before its size; echoTrailLayer writes size first.
+    editor.setConstant(item("echoTrailLayer"), field("echoTrailLayer", "position"), {steps(0.25), steps(-0.125)});
+    expectedField("echoTrailLayer", "position").numbers = {steps(0.25), steps(-0.125)};
+    expectEdit(echoFile, "  echoTrailLayer: Layer2D\n    size = (1, 1)\n",
+               "  echoTrailLayer: Layer2D\n    position = (0.25, -0.125)\n    size = (1, 1)\n");
+}
+
+TEST_F(SourceEditorTest, UndoAndRedoGoBackAndForthThroughEveryEdit)
+{
+    editor.setConstant(item("echoFocus"), field("echoFocus", "focusRange"), {steps(3)});
+    const auto afterFirst = editor.texts();
+    editor.setClipTimes(0, 2, steps(46), steps(62));
+    const auto afterSecond = editor.texts();
+    EXPECT_TRUE(editor.undo());
+    EXPECT_EQ(editor.texts(), afterFirst);
+    EXPECT_TRUE(editor.undo());
+    EXPECT_EQ(editor.texts(), original);
+    EXPECT_FALSE(editor.undo());
+    EXPECT_TRUE(editor.redo());
+    EXPECT_TRUE(editor.redo());
+    EXPECT_EQ(editor.texts(), afterSecond);
+    EXPECT_FALSE(editor.redo());
+    // A new edit after an undo drops what could have been redone.
+    editor.undo();
+    editor.setConstant(item("echoFocus"), field("echoFocus", "focusRange"), {steps(4)});
+    EXPECT_FALSE(editor.redo());
+}
+
+TEST_F(SourceEditorTest, WhatCannotBeEditedSoIsRefusedAndNothingChanges)
+{
+    EXPECT_THROW(editor.setConstant(item("echoFocus"), field("echoFocus", "focusDistance"), {0}), std::invalid_argument);
+    EXPECT_THROW(editor.setConstant(0, 0, {0}), std::invalid_argument);
+    EXPECT_THROW(editor.setKey(item("echoFocus"), field("echoFocus", "focusDistance"), 0, 99, 0, 0), std::invalid_argument);
+    EXPECT_THROW(editor.setClipTimes(0, 999, 0, 1), std::invalid_argument);
+    EXPECT_EQ(editor.texts(), original);
+    EXPECT_FALSE(editor.undo());
+}
+
+} // namespace
+} // namespace zf
+
+namespace zf {
+namespace {
+
+TEST(SourceEditor, AFieldAfterACurveGoesPastItsKeysWithItsOwnIndentation)
+{
+    const std::string source = "graph\n"
+                               "   out: FloatOperator\n"
+                               "      value = curve   # a ramp\n"
+                               "         key 0 0\n"
+                               "         key 1 10\n"
+                               "   layer: Layer2D\n"
+                               "      angle = link out\n";
+    const SourceReader read = [&](const std::string& path, std::string& error) -> std::optional<std::string> {
+        if (path == "mem.zfp")
+            return source;
+        error = "none";
+        return std::nullopt;
+    };
+    SourceEditor editor("mem.zfp", read);
+    const int layer = doc::findItem(editor.compiled().document.graph, "layer");
+    const ClassLayout* layout = OperatorCatalog::standard().layout(int(TypeId::Layer2D));
+    // size comes after position and pivot, before angle: on its own line above angle.
+    editor.setConstant(layer, static_cast<std::size_t>(layout->findField("size")), {512, 256});
+    EXPECT_EQ(editor.texts().at("mem.zfp"), "graph\n"
+                                            "   out: FloatOperator\n"
+                                            "      value = curve   # a ramp\n"
+                                            "         key 0 0\n"
+                                            "         key 1 10\n"
+                                            "   layer: Layer2D\n"
+                                            "      size = (0.5, 0.25)\n"
+                                            "      angle = link out\n");
+    // The float's own value after its curve: a curve is not a number to set.
+    const int out = doc::findItem(editor.compiled().document.graph, "out");
+    EXPECT_THROW(editor.setConstant(out, 0, {0}), std::invalid_argument);
+    // tint comes after angle: past the last field, at the end of the file.
+    editor.setConstant(layer, static_cast<std::size_t>(layout->findField("tint")), {1, 2, 3, 4});
+    EXPECT_TRUE(editor.texts().at("mem.zfp").ends_with("      angle = link out\n      tint = #01020304\n"))
+        << editor.texts().at("mem.zfp");
+}
+
+} // namespace
+} // namespace zf
