@@ -132,6 +132,20 @@ TEST_F(SourceEditorTest, UndoAndRedoGoBackAndForthThroughEveryEdit)
     EXPECT_FALSE(editor.redo());
 }
 
+TEST_F(SourceEditorTest, SavingWritesTheChangedFilesOnly)
+{
+    EXPECT_TRUE(editor.unsaved().empty());
+    editor.setConstant(item("echoFocus"), field("echoFocus", "focusRange"), {steps(3)});
+    EXPECT_EQ(editor.unsaved(), std::vector<std::string>{echoFile});
+    std::map<std::string, std::string> written;
+    EXPECT_EQ(editor.save([&](const std::string& path, const std::string& text) { written[path] = text; }),
+              std::vector<std::string>{echoFile});
+    EXPECT_EQ(written.at(echoFile), editor.texts().at(echoFile));
+    EXPECT_TRUE(editor.unsaved().empty());
+    editor.undo();
+    EXPECT_EQ(editor.unsaved(), std::vector<std::string>{echoFile});
+}
+
 TEST_F(SourceEditorTest, WhatCannotBeEditedSoIsRefusedAndNothingChanges)
 {
     EXPECT_THROW(editor.setConstant(item("echoFocus"), field("echoFocus", "focusDistance"), {0}), std::invalid_argument);

@@ -59,6 +59,27 @@ SourceEditor::SourceEditor(std::string mainPath, SourceReader read) : mainPath_(
     read_ = std::move(read);
     compile();
     files_ = compiled_.sourceMap.files();
+    for (const std::string& file : files_)
+        saved_[file] = texts_.at(file);
+}
+
+std::vector<std::string> SourceEditor::unsaved() const
+{
+    std::vector<std::string> out;
+    for (const std::string& file : files_)
+        if (texts_.at(file) != saved_.at(file))
+            out.push_back(file);
+    return out;
+}
+
+std::vector<std::string> SourceEditor::save(const Writer& write)
+{
+    const std::vector<std::string> files = unsaved();
+    for (const std::string& file : files) {
+        write(file, texts_.at(file));
+        saved_[file] = texts_.at(file);
+    }
+    return files;
 }
 
 void SourceEditor::compile()

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -33,6 +34,12 @@ public:
 
     bool undo();
     bool redo();
+
+    // The files whose text differs from what was read or last saved.
+    std::vector<std::string> unsaved() const;
+    // Writes each of them through `write` (path, text); answers the paths written.
+    using Writer = std::function<void(const std::string& path, const std::string& text)>;
+    std::vector<std::string> save(const Writer& write);
 
     const CompiledProject& compiled() const { return compiled_; }
     // Every file of the project as edited, by path; the main file first in files().
@@ -67,6 +74,7 @@ private:
     SourceReader read_;
     std::vector<std::string> files_;
     std::map<std::string, std::string> texts_;
+    std::map<std::string, std::string> saved_;
     CompiledProject compiled_;
     std::vector<Change> undo_, redo_;
 };
