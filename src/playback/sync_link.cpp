@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "graph/animation_operator.h"
-#include "graph/field_curve.h"
+#include "graph/field_access.h"
 #include "playback/demo_run.h"
 #include "project/project_loader.h"
 #include "project/sync/track_curve.h"
