@@ -20,6 +20,8 @@ public:
     // The project when the file, or a file it includes, changed since the last look (the
     // first look always counts as a change) and it compiled; nothing otherwise.
     std::optional<ProjectFile> poll();
+    // The files as they are now are what plays (the studio wrote them itself): not a change.
+    void acceptCurrent() { seen_ = stampsNow(); }
     // Why the last change did not compile (or could not be read); empty after a good one.
     const std::string& error() const { return error_; }
     const std::string& path() const { return path_; }

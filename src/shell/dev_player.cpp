@@ -22,6 +22,7 @@
 #include "render/frame.h"
 #include "shell/error_message.h"
 #include "shell/startup.h"
+#include "shell/studio_inspector.h"
 
 namespace zf {
 
@@ -176,6 +177,10 @@ void followEditor(SyncLink& link, TimeControl& control, Keys& keys)
 
 void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& live, SyncLink* link)
 {
+    // Hand edits need the source: a project given as a source file.
+    std::optional<StudioInspector> inspector;
+    if (live && run.projectFile().source)
+        inspector.emplace(live->path());
     const OverlayContext imgui(window);
     TimeControl control(run.endSeconds(), run.tempoMap());
     Keys keys{control};
@@ -206,8 +211,12 @@ void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& liv
 
         if (live && std::chrono::duration<double>(now - lastPoll).count() > reloadEverySeconds) {
             lastPoll = now;
-            if (reloadIfChanged(*live, run, overlay) && link)
-                link->afterReload();
+            if (reloadIfChanged(*live, run, overlay)) {
+                if (link)
+                    link->afterReload();
+                if (inspector)
+                    inspector->reloaded();
+            }
         }
 
         run.takeMusicNow();
@@ -223,6 +232,8 @@ void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& liv
         ImGui::NewFrame();
         overlay.draw(control, run.momentAt(control.time()), fps, live ? live->error() : std::string(),
                      link ? link->status() : std::string());
+        if (inspector)
+            inspector->draw(run, *live);
         ImGui::Render();
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());

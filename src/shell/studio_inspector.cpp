@@ -1,0 +1,290 @@
+#include "shell/studio_inspector.h"
+
+#include <SDL.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <optional>
+#include <vector>
+
+#include "graph/animation_operator.h"
+#include "graph/field_access.h"
+#include "graph/type_ids.h"
+#include "playback/demo_run.h"
+#include "playback/live_project.h"
+#include "project/project_loader.h"
+#include "project/sync/track_curve.h"
+#include "project/text_format/class_layouts.h"
+#include "project/text_format/source_editor.h"
+
+namespace zf {
+
+namespace {
+
+std::string nodeName(const doc::Node& node, int item)
+{
+    const std::string cls = findType(node.typeId)->name;
+    return node.label.empty() ? "#" + std::to_string(item) + " " + cls : node.label + " (" + cls + ")";
+}
+
+void tooltip(const LayoutField& entry)
+{
+    if (!entry.note.empty() && ImGui::IsItemHovered())
+        ImGui::SetTooltip("%s", entry.note.c_str());
+}
+
+// What is being dragged: shown and played at once, written into the source when let go.
+struct Active {
+    int item = 0;
+    std::size_t field = 0, component = 0, key = 0;
+    bool isKey = false;
+    std::vector<std::int32_t> numbers; // a constant's, or a key's time and value
+};
+std::optional<Active> active;
+
+bool isActive(int item, std::size_t field, bool isKey, std::size_t component = 0, std::size_t key = 0)
+{
+    return active && active->item == item && active->field == field && active->isKey == isKey &&
+           (!isKey || (active->component == component && active->key == key));
+}
+
+// Edits a constant in place; answers whether the widget changed it this frame.
+bool constantWidget(const LayoutField& entry, std::vector<std::int32_t>& numbers)
+{
+    const ValueShape& shape = entry.shape;
+    const char* label = entry.name.c_str();
+    if (shape.number == NumberKind::Byte) {
+        float rgba[4];
+        for (int i = 0; i < 4; ++i)
+            rgba[i] = static_cast<float>(numbers[static_cast<std::size_t>(i)]) / 255.0f;
+        if (!ImGui::ColorEdit4(label, rgba))
+            return false;
+        for (int i = 0; i < 4; ++i)
+            numbers[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(std::lround(rgba[i] * 255.0f));
+        return true;
+    }
+    if (!entry.values.empty() && shape.isScalar()) {
+        int current = -1;
+        for (std::size_t i = 0; i < entry.values.size(); ++i)
+            if (entry.values[i].value == numbers[0])
+                current = static_cast<int>(i);
+        const char* preview = current >= 0 ? entry.values[static_cast<std::size_t>(current)].name : "(a number)";
+        bool changed = false;
+        if (ImGui::BeginCombo(label, preview)) {
+            for (std::size_t i = 0; i < entry.values.size(); ++i)
+                if (ImGui::Selectable(entry.values[i].name, static_cast<int>(i) == current)) {
+                    numbers[0] = entry.values[i].value;
+                    changed = true;
+                }
+            ImGui::EndCombo();
+        }
+        return changed;
+    }
+    const int n = static_cast<int>(numbers.size());
+    if (shape.number == NumberKind::Int)
+        return ImGui::DragScalarN(label, ImGuiDataType_S32, numbers.data(), n, 0.2f);
+    std::vector<float> values(numbers.size());
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        values[i] = static_cast<float>(numbers[i] / 1024.0);
+    if (!ImGui::DragScalarN(label, ImGuiDataType_Float, values.data(), n, 0.01f, nullptr, nullptr, "%.3f"))
+        return false;
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        numbers[i] = static_cast<std::int32_t>(std::lround(values[i] * 1024.0));
+    return true;
+}
+
+// The running curve of a field's component given the document's curve, `dragged` in place of one key.
+void playCurve(DemoRun& run, int item, std::size_t field, std::size_t component, doc::Curve curve)
+{
+    if (AnimationOperator* running = fieldCurve(*run.project().items.at(static_cast<std::size_t>(item)), field, component)) {
+        running->setCurve(sync::animationKeys(curve), curve.before, curve.after);
+        running->invalidate();
+    }
+}
+
+} // namespace
+
+StudioInspector::StudioInspector(const std::string& sourcePath) : path_(sourcePath) { reloaded(); }
+
+StudioInspector::~StudioInspector() = default;
+
+void StudioInspector::reloaded()
+{
+    active.reset();
+    try {
+        editor_ = std::make_unique<SourceEditor>(path_);
+        message_.clear();
+    } catch (const std::exception& e) {
+        editor_.reset();
+        message_ = e.what();
+    }
+}
+
+void StudioInspector::replay(DemoRun& run)
+{
+    ProjectFile file;
+    file.path = path_;
+    file.blob = editor_->compiled().blob;
+    file.files = editor_->files();
+    file.source = editor_->compiled();
+    run.reload(file);
+}
+
+// The SDL back end of this Dear ImGui keeps key states by SDL scancode.
+void StudioInspector::takeKeys(DemoRun& run, LiveProject& live)
+{
+    const ImGuiIO& io = ImGui::GetIO();
+    if (!io.KeyCtrl || !editor_)
+        return;
+    try {
+        if (ImGui::IsKeyPressed(SDL_SCANCODE_S)) {
+            const std::vector<std::string> saved = editor_->save([](const std::string& path, const std::string& text) {
+                std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+            });
+            live.acceptCurrent();
+            message_ = "saved " + std::to_string(saved.size()) + " file(s)";
+        } else if (ImGui::IsKeyPressed(SDL_SCANCODE_Z)) {
+            if (io.KeyShift ? editor_->redo() : editor_->undo())
+                replay(run);
+        }
+    } catch (const std::exception& e) {
+        message_ = e.what();
+    }
+}
+
+// The roots of the clips playing now first, then every labelled node (or every node the search
+// finds by label or class).
+void StudioInspector::drawList(DemoRun& run)
+{
+    ImGui::InputText("find", search_, sizeof search_);
+    const std::string wanted = search_;
+    ImGui::BeginChild("nodes", ImVec2(0, 180), true);
+    const Project& project = run.project();
+    const std::vector<const doc::Node*> nodes = doc::itemTable(editor_->compiled().document.graph);
+    for (const Clip* clip : project.context->activeClipsAt(project.context->getTime())) {
+        const auto at = std::find(project.items.begin(), project.items.end(), clip->root);
+        const auto item = static_cast<int>(at - project.items.begin());
+        if (at == project.items.end() || static_cast<std::size_t>(item) >= nodes.size())
+            continue;
+        if (selected_ == 0)
+            selected_ = item;
+        const std::string name = "playing: " + nodeName(*nodes[static_cast<std::size_t>(item)], item);
+        if (ImGui::Selectable(name.c_str(), selected_ == item))
+            selected_ = item;
+    }
+    ImGui::Separator();
+    doc::forEachNode(editor_->compiled().document.graph, [&](const doc::Node& node, int item) {
+        const std::string name = nodeName(node, item);
+        if (wanted.empty() ? node.label.empty() : name.find(wanted) == std::string::npos)
+            return;
+        if (ImGui::Selectable(name.c_str(), selected_ == item))
+            selected_ = item;
+    });
+    ImGui::EndChild();
+}
+
+void StudioInspector::drawFields(DemoRun& run, int item)
+{
+    const std::vector<const doc::Node*> nodes = doc::itemTable(editor_->compiled().document.graph);
+    if (item <= 0 || static_cast<std::size_t>(item) >= nodes.size())
+        return;
+    const doc::Node& node = *nodes[static_cast<std::size_t>(item)];
+    const ClassLayout* layout = OperatorCatalog::standard().layout(node.typeId);
+    Operator& running = *run.project().items.at(static_cast<std::size_t>(item));
+    ImGui::TextUnformatted(nodeName(node, item).c_str());
+    for (std::size_t f = 0; f < node.fields.size(); ++f) {
+        const LayoutField& entry = layout->fields[f];
+        const doc::Field& field = node.fields[f];
+        ImGui::PushID(static_cast<int>(f));
+        if (entry.kind == BlobField::String || entry.kind == BlobField::Pixels || entry.kind == BlobField::Int32) {
+            ImGui::TextDisabled("%s: stored with the node", entry.name.c_str());
+        } else if (field.mode == ModeLinked) {
+            ImGui::Text("%s = link", entry.name.c_str());
+            ImGui::SameLine();
+            if (field.link.index > 0 && ImGui::SmallButton(nodeName(*nodes[static_cast<std::size_t>(field.link.index)], field.link.index).c_str()))
+                selected_ = field.link.index;
+        } else if (field.mode == ModeAnimated) {
+            ImGui::Text("%s = %s", entry.name.c_str(), field.syncTracks.empty() ? "curve" : "sync track");
+            tooltip(entry);
+            for (std::size_t c = 0; c < field.curves.size() && field.syncTracks.empty(); ++c) {
+                for (std::size_t k = 0; k < field.curves[c].keys.size(); ++k) {
+                    const doc::Key& key = field.curves[c].keys[k];
+                    const bool mine = isActive(item, f, true, c, k);
+                    float tv[2] = {static_cast<float>((mine ? active->numbers[0] : key.time) / 1024.0),
+                                   static_cast<float>((mine ? active->numbers[1] : key.value) / 1024.0)};
+                    ImGui::PushID(static_cast<int>(c * 1000 + k));
+                    const std::string label = (field.curves.size() > 1 ? entry.shape.componentNames[c] + " " : "") +
+                                              "key " + std::to_string(k);
+                    if (ImGui::DragFloat2(label.c_str(), tv, 0.01f, 0, 0, "%.3f")) {
+                        active = Active{item, f, c, k, true,
+                                        {static_cast<std::int32_t>(std::lround(tv[0] * 1024.0)),
+                                         static_cast<std::int32_t>(std::lround(tv[1] * 1024.0))}};
+                        doc::Curve curve = field.curves[c];
+                        curve.keys[k].time = active->numbers[0];
+                        curve.keys[k].value = active->numbers[1];
+                        playCurve(run, item, f, c, curve);
+                    }
+                    if (ImGui::IsItemDeactivatedAfterEdit() && isActive(item, f, true, c, k)) {
+                        const Active done = *active;
+                        active.reset();
+                        editor_->setKey(item, f, c, k, done.numbers[0], done.numbers[1]);
+                    }
+                    ImGui::PopID();
+                }
+            }
+        } else {
+            std::vector<std::int32_t> numbers = isActive(item, f, false) ? active->numbers : field.numbers;
+            if (constantWidget(entry, numbers)) {
+                active = Active{item, f, 0, 0, false, numbers};
+                setFieldConstant(running, f, numbers);
+            }
+            tooltip(entry);
+            if (ImGui::IsItemDeactivatedAfterEdit() && isActive(item, f, false)) {
+                const Active done = *active;
+                active.reset();
+                editor_->setConstant(item, f, done.numbers);
+            }
+        }
+        ImGui::PopID();
+    }
+    // Its inputs, to walk down the tree.
+    if (node.children.empty())
+        return;
+    ImGui::Separator();
+    ImGui::TextDisabled("inputs");
+    doc::forEachNode(editor_->compiled().document.graph, [&](const doc::Node& other, int index) {
+        for (const doc::Node& child : node.children)
+            if (&child == &other && ImGui::Selectable(("  " + nodeName(other, index)).c_str()))
+                selected_ = index;
+    });
+}
+
+void StudioInspector::draw(DemoRun& run, LiveProject& live)
+{
+    ImGui::SetNextWindowPos(ImVec2(ImGui::GetIO().DisplaySize.x - 380, 8), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(370, 520), ImGuiCond_FirstUseEver);
+    ImGui::Begin("inspector");
+    if (editor_) {
+        takeKeys(run, live);
+        drawList(run);
+        try {
+            drawFields(run, selected_);
+        } catch (const std::exception& e) {
+            active.reset();
+            message_ = e.what();
+        }
+        ImGui::Separator();
+        const std::size_t unsaved = editor_->unsaved().size();
+        ImGui::TextDisabled("%s", unsaved ? "unsaved changes: Ctrl-S saves" : "saved");
+    }
+    if (!message_.empty()) {
+        ImGui::PushTextWrapPos(0);
+        ImGui::TextUnformatted(message_.c_str());
+        ImGui::PopTextWrapPos();
+    }
+    ImGui::End();
+}
+
+} // namespace zf
