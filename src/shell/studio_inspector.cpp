@@ -193,6 +193,9 @@ void StudioInspector::drawFields(DemoRun& run, int item)
     const doc::Node& node = *nodes[static_cast<std::size_t>(item)];
     const ClassLayout* layout = OperatorCatalog::standard().layout(node.typeId);
     Operator& running = *run.project().items.at(static_cast<std::size_t>(item));
+    // An edit let go this frame is written last: writing compiles the source again, and the
+    // document drawn here is replaced.
+    std::optional<Active> letGo;
     ImGui::TextUnformatted(nodeName(node, item).c_str());
     for (std::size_t f = 0; f < node.fields.size(); ++f) {
         const LayoutField& entry = layout->fields[f];
@@ -227,9 +230,8 @@ void StudioInspector::drawFields(DemoRun& run, int item)
                         playCurve(run, item, f, c, curve);
                     }
                     if (ImGui::IsItemDeactivatedAfterEdit() && isActive(item, f, true, c, k)) {
-                        const Active done = *active;
+                        letGo = active;
                         active.reset();
-                        editor_->setKey(item, f, c, k, done.numbers[0], done.numbers[1]);
                     }
                     ImGui::PopID();
                 }
@@ -239,26 +241,34 @@ void StudioInspector::drawFields(DemoRun& run, int item)
             if (constantWidget(entry, numbers)) {
                 active = Active{item, f, 0, 0, false, numbers};
                 setFieldConstant(running, f, numbers);
+                // A choice from a list is made at once, not dragged.
+                if (!entry.values.empty() && entry.shape.isScalar()) {
+                    letGo = active;
+                    active.reset();
+                }
             }
             tooltip(entry);
             if (ImGui::IsItemDeactivatedAfterEdit() && isActive(item, f, false)) {
-                const Active done = *active;
+                letGo = active;
                 active.reset();
-                editor_->setConstant(item, f, done.numbers);
             }
         }
         ImGui::PopID();
     }
     // Its inputs, to walk down the tree.
-    if (node.children.empty())
-        return;
-    ImGui::Separator();
-    ImGui::TextDisabled("inputs");
-    doc::forEachNode(editor_->compiled().document.graph, [&](const doc::Node& other, int index) {
-        for (const doc::Node& child : node.children)
-            if (&child == &other && ImGui::Selectable(("  " + nodeName(other, index)).c_str()))
-                selected_ = index;
-    });
+    if (!node.children.empty()) {
+        ImGui::Separator();
+        ImGui::TextDisabled("inputs");
+        doc::forEachNode(editor_->compiled().document.graph, [&](const doc::Node& other, int index) {
+            for (const doc::Node& child : node.children)
+                if (&child == &other && ImGui::Selectable(("  " + nodeName(other, index)).c_str()))
+                    selected_ = index;
+        });
+    }
+    if (letGo && letGo->isKey)
+        editor_->setKey(letGo->item, letGo->field, letGo->component, letGo->key, letGo->numbers[0], letGo->numbers[1]);
+    else if (letGo)
+        editor_->setConstant(letGo->item, letGo->field, letGo->numbers);
 }
 
 void StudioInspector::draw(DemoRun& run, LiveProject& live)
