@@ -185,6 +185,10 @@ void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& liv
     TimeControl control(run.endSeconds(), run.tempoMap());
     Keys keys{control};
     window.setEventHandler([&](const SDL_Event& event) {
+        if (inspector && event.type == SDL_KEYDOWN && !ImGui::GetIO().WantTextInput &&
+            inspector->takeKey(event.key.keysym.sym, (event.key.keysym.mod & KMOD_CTRL) != 0,
+                               (event.key.keysym.mod & KMOD_SHIFT) != 0, run, *live))
+            return;
         ImGui_ImplSDL2_ProcessEvent(&event);
         if (event.type == SDL_KEYDOWN && !ImGui::GetIO().WantCaptureKeyboard)
             keys.press(event.key.keysym);
@@ -233,7 +237,10 @@ void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& liv
         overlay.draw(control, run.momentAt(control.time()), fps, live ? live->error() : std::string(),
                      link ? link->status() : std::string());
         if (inspector)
-            inspector->draw(run, *live);
+            inspector->draw(run, control.time(), [&](double seconds) {
+                control.seekTo(seconds);
+                keys.jumped = true;
+            });
         ImGui::Render();
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());

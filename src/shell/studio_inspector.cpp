@@ -132,26 +132,24 @@ void StudioInspector::replay(DemoRun& run)
     run.reload(file);
 }
 
-// The SDL back end of this Dear ImGui keeps key states by SDL scancode.
-void StudioInspector::takeKeys(DemoRun& run, LiveProject& live)
+bool StudioInspector::takeKey(int sym, bool ctrl, bool shift, DemoRun& run, LiveProject& live)
 {
-    const ImGuiIO& io = ImGui::GetIO();
-    if (!io.KeyCtrl || !editor_)
-        return;
+    if (!ctrl || !editor_ || (sym != SDLK_s && sym != SDLK_z))
+        return false;
     try {
-        if (ImGui::IsKeyPressed(SDL_SCANCODE_S)) {
+        if (sym == SDLK_s) {
             const std::vector<std::string> saved = editor_->save([](const std::string& path, const std::string& text) {
                 std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
             });
             live.acceptCurrent();
             message_ = "saved " + std::to_string(saved.size()) + " file(s)";
-        } else if (ImGui::IsKeyPressed(SDL_SCANCODE_Z)) {
-            if (io.KeyShift ? editor_->redo() : editor_->undo())
-                replay(run);
+        } else if (shift ? editor_->redo() : editor_->undo()) {
+            replay(run);
         }
     } catch (const std::exception& e) {
         message_ = e.what();
     }
+    return true;
 }
 
 // The roots of the clips playing now first, then every labelled node (or every node the search
@@ -271,13 +269,20 @@ void StudioInspector::drawFields(DemoRun& run, int item)
         editor_->setConstant(letGo->item, letGo->field, letGo->numbers);
 }
 
-void StudioInspector::draw(DemoRun& run, LiveProject& live)
+void StudioInspector::draw(DemoRun& run, double now, const StudioTimeline::Seek& seek)
 {
+    if (editor_ && run.tempoMap()) {
+        try {
+            if (timeline_.draw(*editor_, *run.tempoMap(), now, run.endSeconds(), seek))
+                replay(run);
+        } catch (const std::exception& e) {
+            message_ = e.what();
+        }
+    }
     ImGui::SetNextWindowPos(ImVec2(ImGui::GetIO().DisplaySize.x - 380, 8), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(370, 520), ImGuiCond_FirstUseEver);
     ImGui::Begin("inspector");
     if (editor_) {
-        takeKeys(run, live);
         drawList(run);
         try {
             drawFields(run, selected_);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "shell/studio_timeline.h"
+
 namespace zf {
 
 class DemoRun;
@@ -18,15 +20,17 @@ public:
     explicit StudioInspector(const std::string& sourcePath);
     ~StudioInspector();
 
-    // Draws the panel over the run and takes its keys; `live` learns of the studio's own saves.
-    void draw(DemoRun& run, LiveProject& live);
+    // Draws the panel and the timeline over the run; the timeline seeks through `seek`.
+    void draw(DemoRun& run, double now, const StudioTimeline::Seek& seek);
     // The source changed on disk and the run plays it now: edit that version from here on.
     void reloaded();
+    // Ctrl-S, Ctrl-Z and Ctrl-Shift-Z, taken from the window's events (so that none is lost
+    // when a frame is slow); answers whether the key was one of them.
+    bool takeKey(int sym, bool ctrl, bool shift, DemoRun& run, LiveProject& live);
 
 private:
     void drawFields(DemoRun& run, int item);
     void drawList(DemoRun& run);
-    void takeKeys(DemoRun& run, LiveProject& live);
     void replay(DemoRun& run);
 
     std::string path_;
@@ -34,6 +38,7 @@ private:
     std::string message_;
     char search_[64] = {};
     int selected_ = 0;
+    StudioTimeline timeline_;
 };
 
 } // namespace zf

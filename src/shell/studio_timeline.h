@@ -1,0 +1,39 @@
+#pragma once
+// The studio's timeline along the bottom: the bar ruler with the tempo map's sections, every
+// track with its clips, the playhead. Clicking or dragging on the ruler seeks; the wheel
+// zooms about the pointer (Shift: scrolls); a clip dragged by its body moves, by an end
+// resizes, snapping to beats unless Alt is held, and is written into the source when let go.
+
+#include <functional>
+#include <optional>
+
+#include "playback/timeline_layout.h"
+
+namespace zf {
+
+class SourceEditor;
+struct TempoMap;
+
+class StudioTimeline {
+public:
+    using Seek = std::function<void(double seconds)>;
+    // Draws the panel; answers true when a clip's times were written (the run plays the source
+    // again).
+    bool draw(SourceEditor& editor, const TempoMap& tempo, double now, double end, const Seek& seek);
+
+private:
+    struct Grab {
+        TimelineHit hit;
+        double grabbedAt = 0;    // seconds under the pointer when grabbed
+        double start = 0, end = 0; // the clip's times then
+    };
+    TimelineView view_ = [] {
+        TimelineView v;
+        v.rulerHeight = 30; // bar numbers, then section names
+        return v;
+    }();
+    std::optional<Grab> grab_;
+    bool fitted_ = false;
+};
+
+} // namespace zf
