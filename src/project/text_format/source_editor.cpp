@@ -162,29 +162,22 @@ void SourceEditor::apply(Change change, bool record)
     }
 }
 
-bool SourceEditor::undo()
+// Applies the last change of `from` and keeps its inverse on `to`.
+bool SourceEditor::step(std::vector<Change>& from, std::vector<Change>& to)
 {
-    if (undo_.empty())
+    if (from.empty())
         return false;
-    Change change = undo_.back();
-    undo_.pop_back();
+    const Change change = from.back();
+    from.pop_back();
     const std::string old = texts_.at(change.file).substr(change.offset, change.length);
     apply(change, false);
-    redo_.push_back({change.file, change.offset, change.text.size(), old});
+    to.push_back({change.file, change.offset, change.text.size(), old});
     return true;
 }
 
-bool SourceEditor::redo()
-{
-    if (redo_.empty())
-        return false;
-    Change change = redo_.back();
-    redo_.pop_back();
-    const std::string old = texts_.at(change.file).substr(change.offset, change.length);
-    apply(change, false);
-    undo_.push_back({change.file, change.offset, change.text.size(), old});
-    return true;
-}
+bool SourceEditor::undo() { return step(undo_, redo_); }
+
+bool SourceEditor::redo() { return step(redo_, undo_); }
 
 const doc::Node& SourceEditor::node(int item) const
 {

@@ -68,6 +68,7 @@ private:
     Change insertField(const doc::Node& node, std::size_t field, const std::string& line) const;
     const doc::Node& node(int item) const;
     void apply(Change change, bool record);
+    bool step(std::vector<Change>& from, std::vector<Change>& to);
     void compile();
 
     std::string mainPath_;
