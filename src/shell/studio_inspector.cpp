@@ -271,9 +271,11 @@ void StudioInspector::drawFields(DemoRun& run, int item)
 
 void StudioInspector::draw(DemoRun& run, double now, const StudioTimeline::Seek& seek)
 {
+    if (!music_ && run.music())
+        music_ = musicOverview(run.music()->pcm(), run.music()->sampleRate(), 0.05, 16);
     if (editor_ && run.tempoMap()) {
         try {
-            if (timeline_.draw(*editor_, *run.tempoMap(), now, run.endSeconds(), seek))
+            if (timeline_.draw(*editor_, *run.tempoMap(), now, run.endSeconds(), seek, music_ ? &*music_ : nullptr))
                 replay(run);
         } catch (const std::exception& e) {
             message_ = e.what();

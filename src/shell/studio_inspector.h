@@ -5,6 +5,7 @@
 // else; Ctrl-S saves, Ctrl-Z undoes, Ctrl-Shift-Z redoes.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "shell/studio_timeline.h"
@@ -39,6 +40,7 @@ private:
     char search_[64] = {};
     int selected_ = 0;
     StudioTimeline timeline_;
+    std::optional<MusicOverview> music_; // made at the first frame, once
 };
 
 } // namespace zf

@@ -29,11 +29,44 @@ std::int32_t clipSteps(double seconds)
 
 } // namespace
 
-bool StudioTimeline::draw(SourceEditor& editor, const TempoMap& tempo, double now, double end, const Seek& seek)
+namespace {
+
+constexpr float musicHeight = 36;
+
+// The spectrum as cells, low bands at the bottom, and the loudness as a line over them.
+void drawMusic(ImDrawList* draw, const MusicOverview& music, const TimelineView& view, float width, float top)
+{
+    // Columns at least 3 pixels wide, and no cell for silence: a draw list holds 65536 vertices.
+    const double perColumn = 3.0 / view.pixelsPerSecond;
+    const auto stride = static_cast<std::size_t>(std::max(1.0, std::ceil(perColumn / music.secondsPerColumn)));
+    const auto first = static_cast<std::size_t>(std::max(0.0, view.firstSecond / music.secondsPerColumn));
+    const float cell = musicHeight / static_cast<float>(music.bands);
+    for (std::size_t c = first - first % stride; c < music.peak.size(); c += stride) {
+        const float x0 = view.xAt(c * music.secondsPerColumn);
+        if (x0 > view.left + width)
+            break;
+        const float x1 = std::max(x0 + 1, view.xAt((c + stride) * music.secondsPerColumn));
+        for (int b = 0; b < music.bands; ++b) {
+            const auto level = static_cast<int>(std::sqrt(music.band(c, b)) * 255);
+            if (level < 12)
+                continue;
+            const float y = top + musicHeight - cell * static_cast<float>(b + 1);
+            draw->AddRectFilled(ImVec2(x0, y), ImVec2(x1, y + cell), IM_COL32(level / 2, level * 3 / 4, level, 255));
+        }
+        const float h = music.peak[c] * musicHeight;
+        draw->AddLine(ImVec2(x0, top + musicHeight - h), ImVec2(x0, top + musicHeight), IM_COL32(255, 230, 160, 170));
+    }
+}
+
+} // namespace
+
+bool StudioTimeline::draw(SourceEditor& editor, const TempoMap& tempo, double now, double end, const Seek& seek,
+                          const MusicOverview* music)
 {
     const doc::Document& document = editor.compiled().document;
     const ImGuiIO& io = ImGui::GetIO();
-    const float height = view_.rulerHeight + view_.trackHeight * static_cast<float>(std::max<std::size_t>(1, document.timeline.size())) + 40;
+    const float height = view_.rulerHeight + view_.trackHeight * static_cast<float>(std::max<std::size_t>(1, document.timeline.size())) +
+                         musicHeight + 40;
     ImGui::SetNextWindowPos(ImVec2(8, io.DisplaySize.y - height - 8), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x - 16, height), ImGuiCond_FirstUseEver);
     ImGui::Begin("timeline");
@@ -47,8 +80,11 @@ bool StudioTimeline::draw(SourceEditor& editor, const TempoMap& tempo, double no
     view_.top = origin.y;
     const TimelineLayout layout(document, tempo, view_);
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    const float bottom = origin.y + view_.rulerHeight + view_.trackHeight * static_cast<float>(document.timeline.size());
+    const float tracksEnd = origin.y + view_.rulerHeight + view_.trackHeight * static_cast<float>(document.timeline.size());
+    const float bottom = tracksEnd + (music ? musicHeight : 0);
     draw->PushClipRect(origin, ImVec2(origin.x + width, bottom), true);
+    if (music)
+        drawMusic(draw, *music, view_, width, tracksEnd);
 
     for (const RulerTick& tick : layout.ticks(width)) {
         const bool bar = tick.beat == 1;

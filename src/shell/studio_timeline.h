@@ -1,12 +1,13 @@
 #pragma once
 // The studio's timeline along the bottom: the bar ruler with the tempo map's sections, every
-// track with its clips, the playhead. Clicking or dragging on the ruler seeks; the wheel
+// track with its clips, the music's loudness and spectrum under them, the playhead. Clicking or dragging on the ruler seeks; the wheel
 // zooms about the pointer (Shift: scrolls); a clip dragged by its body moves, by an end
 // resizes, snapping to beats unless Alt is held, and is written into the source when let go.
 
 #include <functional>
 #include <optional>
 
+#include "playback/music_overview.h"
 #include "playback/timeline_layout.h"
 
 namespace zf {
@@ -19,7 +20,8 @@ public:
     using Seek = std::function<void(double seconds)>;
     // Draws the panel; answers true when a clip's times were written (the run plays the source
     // again).
-    bool draw(SourceEditor& editor, const TempoMap& tempo, double now, double end, const Seek& seek);
+    bool draw(SourceEditor& editor, const TempoMap& tempo, double now, double end, const Seek& seek,
+              const MusicOverview* music);
 
 private:
     struct Grab {
