@@ -36,6 +36,7 @@ constexpr double reloadEverySeconds = 0.25;
 struct Keys {
     TimeControl& control;
     bool jumped = false; // the time moved other than by playing: the music must follow
+    bool help = false;   // F1: every shortcut
 
     void press(const SDL_Keysym& key)
     {
@@ -48,6 +49,7 @@ struct Keys {
         case SDLK_PAGEDOWN: control.nextSection(); break;
         case SDLK_HOME: control.home(); break;
         case SDLK_l: control.markLoop(); return;
+        case SDLK_F1: help = !help; return;
         case SDLK_MINUS: case SDLK_KP_MINUS: control.slower(); break;
         case SDLK_EQUALS: case SDLK_PLUS: case SDLK_KP_PLUS: control.faster(); break;
         default: return;
@@ -111,11 +113,41 @@ struct Overlay {
         }
         ImGui::Separator();
         ImGui::TextDisabled("Space play/pause  Left/Right 1 s (Shift 10 s)  PgUp/PgDn section");
-        ImGui::TextDisabled("Home start  L loop in/out/off  -/+ speed  Esc quit");
+        ImGui::TextDisabled("Home start  L loop in/out/off  -/+ speed  F1 all keys  Esc quit");
         ImGui::End();
     }
 };
 
+
+// F1: every key and what the mouse does in the studio's panels.
+void drawShortcuts(bool& open)
+{
+    static constexpr const char* lines[][2] = {
+        {"Space", "play / pause"},
+        {"Left / Right", "seek 1 s (Shift: 10 s)"},
+        {"PgUp / PgDn", "previous / next section"},
+        {"Home", "back to the start"},
+        {"L", "loop: mark in, mark out, off"},
+        {"- / +", "half / double speed (the music plays at 1x only)"},
+        {"Ctrl-S", "save the inspector's and timeline's edits"},
+        {"Ctrl-Z / Ctrl-Shift-Z", "undo / redo an edit"},
+        {"ruler: click, drag", "seek"},
+        {"wheel (Shift)", "zoom the timeline about the pointer (scroll)"},
+        {"clip: drag body / end", "move / resize, snapping to beats (Alt: free)"},
+        {"F1", "this list"},
+        {"Esc", "quit"},
+    };
+    if (!open)
+        return;
+    ImGui::SetNextWindowPos(ImVec2(8, 240), ImGuiCond_FirstUseEver);
+    ImGui::Begin("keys", &open, ImGuiWindowFlags_AlwaysAutoResize);
+    for (const auto& line : lines) {
+        ImGui::TextUnformatted(line[0]);
+        ImGui::SameLine(190);
+        ImGui::TextDisabled("%s", line[1]);
+    }
+    ImGui::End();
+}
 
 // Dear ImGui drawing over the run's window, from start to teardown.
 class OverlayContext {
@@ -236,6 +268,7 @@ void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& liv
         ImGui::NewFrame();
         overlay.draw(control, run.momentAt(control.time()), fps, live ? live->error() : std::string(),
                      link ? link->status() : std::string());
+        drawShortcuts(keys.help);
         if (inspector)
             inspector->draw(run, control.time(), [&](double seconds) {
                 control.seekTo(seconds);
