@@ -87,11 +87,17 @@ void setCombineSource(GLenum source, GLenum operand, GLenum from, GLenum as)
     glTexEnvi(GL_TEXTURE_ENV, operand, static_cast<GLint>(as));
 }
 
+// The unit's constant colour: grey `v`, opaque.
+void setConstantGrey(float v)
+{
+    const float constant[4] = {v, v, v, 1};
+    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
+}
+
 // colour x scale: the first of the two units of a shadow.
 void scaleColour(float scale)
 {
-    const float constant[4] = {scale, scale, scale, 1};
-    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
+    setConstantGrey(scale);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
     glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_MODULATE);
     setCombineSource(GL_SOURCE0_RGB, GL_OPERAND0_RGB, GL_PREVIOUS, GL_SRC_COLOR);
@@ -103,8 +109,7 @@ void scaleColour(float scale)
 // colour x lit + colour x floor (four-operand combine): the second unit of a shadow.
 void addLitAndFloor(float floor)
 {
-    const float constant[4] = {floor, floor, floor, 1};
-    glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
+    setConstantGrey(floor);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE4_NV);
     glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_ADD);
     setCombineSource(GL_SOURCE0_RGB, GL_OPERAND0_RGB, GL_PREVIOUS, GL_SRC_COLOR);

@@ -35,21 +35,6 @@ void tooltip(const LayoutField& entry)
         ImGui::SetTooltip("%s", entry.note.c_str());
 }
 
-// What is being dragged: shown and played at once, written into the source when let go.
-struct Active {
-    int item = 0;
-    std::size_t field = 0, component = 0, key = 0;
-    bool isKey = false;
-    std::vector<std::int32_t> numbers; // a constant's, or a key's time and value
-};
-std::optional<Active> active;
-
-bool isActive(int item, std::size_t field, bool isKey, std::size_t component = 0, std::size_t key = 0)
-{
-    return active && active->item == item && active->field == field && active->isKey == isKey &&
-           (!isKey || (active->component == component && active->key == key));
-}
-
 // Edits a constant in place; answers whether the widget changed it this frame.
 bool constantWidget(const LayoutField& entry, std::vector<std::int32_t>& numbers)
 {
@@ -95,7 +80,7 @@ bool constantWidget(const LayoutField& entry, std::vector<std::int32_t>& numbers
     return true;
 }
 
-// The running curve of a field's component given the document's curve, `dragged` in place of one key.
+// The running curve of a field's component set to `curve`.
 void playCurve(DemoRun& run, int item, std::size_t field, std::size_t component, doc::Curve curve)
 {
     if (AnimationOperator* running = fieldCurve(*run.project().items.at(static_cast<std::size_t>(item)), field, component)) {
@@ -106,13 +91,19 @@ void playCurve(DemoRun& run, int item, std::size_t field, std::size_t component,
 
 } // namespace
 
+bool StudioInspector::isActive(int item, std::size_t field, bool isKey, std::size_t component, std::size_t key) const
+{
+    return active_ && active_->item == item && active_->field == field && active_->isKey == isKey &&
+           (!isKey || (active_->component == component && active_->key == key));
+}
+
 StudioInspector::StudioInspector(const std::string& sourcePath) : path_(sourcePath) { reloaded(); }
 
 StudioInspector::~StudioInspector() = default;
 
 void StudioInspector::reloaded()
 {
-    active.reset();
+    active_.reset();
     try {
         editor_ = std::make_unique<SourceEditor>(path_);
         message_.clear();
@@ -213,42 +204,42 @@ void StudioInspector::drawFields(DemoRun& run, int item)
                 for (std::size_t k = 0; k < field.curves[c].keys.size(); ++k) {
                     const doc::Key& key = field.curves[c].keys[k];
                     const bool mine = isActive(item, f, true, c, k);
-                    float tv[2] = {static_cast<float>((mine ? active->numbers[0] : key.time) / 1024.0),
-                                   static_cast<float>((mine ? active->numbers[1] : key.value) / 1024.0)};
+                    float tv[2] = {static_cast<float>((mine ? active_->numbers[0] : key.time) / 1024.0),
+                                   static_cast<float>((mine ? active_->numbers[1] : key.value) / 1024.0)};
                     ImGui::PushID(static_cast<int>(c * 1000 + k));
                     const std::string label = (field.curves.size() > 1 ? entry.shape.componentNames[c] + " " : "") +
                                               "key " + std::to_string(k);
                     if (ImGui::DragFloat2(label.c_str(), tv, 0.01f, 0, 0, "%.3f")) {
-                        active = Active{item, f, c, k, true,
+                        active_ = Active{item, f, c, k, true,
                                         {static_cast<std::int32_t>(std::lround(tv[0] * 1024.0)),
                                          static_cast<std::int32_t>(std::lround(tv[1] * 1024.0))}};
                         doc::Curve curve = field.curves[c];
-                        curve.keys[k].time = active->numbers[0];
-                        curve.keys[k].value = active->numbers[1];
+                        curve.keys[k].time = active_->numbers[0];
+                        curve.keys[k].value = active_->numbers[1];
                         playCurve(run, item, f, c, curve);
                     }
                     if (ImGui::IsItemDeactivatedAfterEdit() && isActive(item, f, true, c, k)) {
-                        letGo = active;
-                        active.reset();
+                        letGo = active_;
+                        active_.reset();
                     }
                     ImGui::PopID();
                 }
             }
         } else {
-            std::vector<std::int32_t> numbers = isActive(item, f, false) ? active->numbers : field.numbers;
+            std::vector<std::int32_t> numbers = isActive(item, f, false) ? active_->numbers : field.numbers;
             if (constantWidget(entry, numbers)) {
-                active = Active{item, f, 0, 0, false, numbers};
+                active_ = Active{item, f, 0, 0, false, numbers};
                 setFieldConstant(running, f, numbers);
                 // A choice from a list is made at once, not dragged.
                 if (!entry.values.empty() && entry.shape.isScalar()) {
-                    letGo = active;
-                    active.reset();
+                    letGo = active_;
+                    active_.reset();
                 }
             }
             tooltip(entry);
             if (ImGui::IsItemDeactivatedAfterEdit() && isActive(item, f, false)) {
-                letGo = active;
-                active.reset();
+                letGo = active_;
+                active_.reset();
             }
         }
         ImGui::PopID();
@@ -289,7 +280,7 @@ void StudioInspector::draw(DemoRun& run, double now, const StudioTimeline::Seek&
         try {
             drawFields(run, selected_);
         } catch (const std::exception& e) {
-            active.reset();
+            active_.reset();
             message_ = e.what();
         }
         ImGui::Separator();

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+#include <cstdint>
 
 #include "shell/studio_timeline.h"
 
@@ -30,6 +32,15 @@ public:
     bool takeKey(int sym, bool ctrl, bool shift, DemoRun& run, LiveProject& live);
 
 private:
+    // What is being dragged: shown and played at once, written into the source when let go.
+    struct Active {
+        int item = 0;
+        std::size_t field = 0, component = 0, key = 0;
+        bool isKey = false;
+        std::vector<std::int32_t> numbers; // a constant's, or a key's time and value
+    };
+    bool isActive(int item, std::size_t field, bool isKey, std::size_t component = 0, std::size_t key = 0) const;
+
     void drawFields(DemoRun& run, int item);
     void drawList(DemoRun& run);
     void replay(DemoRun& run);
@@ -39,6 +50,7 @@ private:
     std::string message_;
     char search_[64] = {};
     int selected_ = 0;
+    std::optional<Active> active_;
     StudioTimeline timeline_;
     std::optional<MusicOverview> music_; // made at the first frame, once
 };

@@ -84,33 +84,27 @@ ProjectTracks bakeProjectTracks(doc::Document& document, const std::string& sour
                     errors.push_back({field.pos, "sync tracks drive fields of the graph, not of the loading screen"});
         });
     std::map<std::string, Named> found = collect(document);
+    const std::vector<doc::Node*> items = doc::itemTable(document.graph);
     for (auto& [name, named] : found) {
         named.track.file = trackFilePath(tracks.prefix, name);
         readSaved(named, read, warnings, errors);
+        doc::Curve curve;
         try {
-            trackCurve(named.track.track, tracks.secondsPerRow());
+            curve = trackCurve(named.track.track, tracks.secondsPerRow());
         } catch (const std::runtime_error& e) {
             errors.push_back({named.firstUse, "the sync track '" + name + "' (" + named.track.file + "): " + e.what()});
             named.track.track = Track();
+            curve = trackCurve(named.track.track, tracks.secondsPerRow());
         }
-        tracks.tracks.push_back(std::move(named.track));
-    }
-    writeTrackCurves(document, tracks);
-    return tracks;
-}
-
-void writeTrackCurves(doc::Document& document, const ProjectTracks& tracks)
-{
-    const std::vector<doc::Node*> items = doc::itemTable(document.graph);
-    for (const ProjectTrack& t : tracks.tracks) {
-        const doc::Curve curve = trackCurve(t.track, tracks.secondsPerRow());
-        for (const TrackUse& use : t.uses) {
+        for (const TrackUse& use : named.track.uses) {
             doc::Curve& target = items[static_cast<std::size_t>(use.item)]->fields[use.field].curves[use.component];
             const SourcePos pos = target.pos;
             target = curve;
             target.pos = pos;
         }
+        tracks.tracks.push_back(std::move(named.track));
     }
+    return tracks;
 }
 
 } // namespace zf::sync

@@ -47,8 +47,4 @@ struct ProjectTracks {
 ProjectTracks bakeProjectTracks(doc::Document& document, const std::string& sourceFile, const TempoMap& tempo,
                                 const SourceReader& read, Diagnostics& warnings, Diagnostics& errors);
 
-// Writes `tracks` into their uses' curves in `document` (the keys the live link holds); throws
-// std::runtime_error as trackCurve does for a key the blob cannot hold.
-void writeTrackCurves(doc::Document& document, const ProjectTracks& tracks);
-
 } // namespace zf::sync
