@@ -46,14 +46,21 @@ void drawFrame(DemoContext& context, float t)
 }
 
 OffscreenFramebuffer::OffscreenFramebuffer(Vector2i size)
-    : color_(GlRenderbuffer::create()), depth_(GlRenderbuffer::create()), framebuffer_(GlFramebuffer::create())
+    : size_(size), color_(GlTexture::create()), depth_(GlRenderbuffer::create()), framebuffer_(GlFramebuffer::create())
 {
-    glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, color_);
-    glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_RGBA8, size.x, size.y);
+    GLint previousTexture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+    glBindTexture(GL_TEXTURE_2D, color_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
     glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, depth_);
     glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, size.x, size.y);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer_);
-    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT, color_);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, color_, 0);
     glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, depth_);
 }
 
@@ -63,7 +70,7 @@ namespace {
 
 // A run of exported frames is drawn into one framebuffer, made again only when the size
 // changes: storage of a frame's size on every frame costs a software rasterizer milliseconds.
-GLuint readbackFramebuffer(Vector2i size)
+const OffscreenFramebuffer& readbackFramebuffer(Vector2i size)
 {
     RenderContext& render = RenderContext::current();
     if (!render.readbackTarget || render.readbackSize != size) {
@@ -71,21 +78,18 @@ GLuint readbackFramebuffer(Vector2i size)
         render.readbackTarget = std::make_unique<OffscreenFramebuffer>(size);
         render.readbackSize = size;
     }
-    return render.readbackTarget->name();
+    return *render.readbackTarget;
 }
 
 } // namespace
 
-PixelImage renderFrameToImage(DemoContext& context, float t, Vector2i size)
+void drawFrameInto(DemoContext& context, float t, const OffscreenFramebuffer& target)
 {
-    PixelImage image(size.x, size.y);
-    if (image.empty())
-        return image;
+    const Vector2i size = target.size();
     const GLuint previousScreen = screenFramebuffer();
     const Vector2i previousResolution{context.width(), context.height()};
     const Vector2i previousScreenSize = RenderContext::current().screenSize;
-    const GLuint target = readbackFramebuffer(size);
-    setScreenFramebuffer(target);
+    setScreenFramebuffer(target.name());
     bindScreenFramebuffer();
     context.setResolution(size.x, size.y);
     glViewport(0, 0, size.x, size.y);
@@ -93,17 +97,33 @@ PixelImage renderFrameToImage(DemoContext& context, float t, Vector2i size)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     drawFrame(context, t);
 
-    // GL hands the rows over bottom first.
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels());
-    reverseRows(image.pixels(), size.x, size.y);
-
     setScreenFramebuffer(previousScreen);
     context.setResolution(previousResolution.x, previousResolution.y);
     RenderContext::current().screenSize = previousScreenSize;
     bindScreenFramebuffer();
+}
+
+PixelImage readFramebuffer(GLuint framebuffer, Vector2i size)
+{
+    PixelImage image(size.x, size.y);
+    if (image.empty())
+        return image;
+    // GL hands the rows over bottom first.
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels());
+    reverseRows(image.pixels(), size.x, size.y);
+    bindScreenFramebuffer();
     return image;
+}
+
+PixelImage renderFrameToImage(DemoContext& context, float t, Vector2i size)
+{
+    if (size.x <= 0 || size.y <= 0)
+        return PixelImage(size.x, size.y);
+    const OffscreenFramebuffer& target = readbackFramebuffer(size);
+    drawFrameInto(context, t, target);
+    return readFramebuffer(target.name(), size);
 }
 
 PixelImage renderScreenshot(DemoContext& context, float t, Vector2i size)

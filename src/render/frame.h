@@ -20,9 +20,13 @@ public:
     OffscreenFramebuffer& operator=(const OffscreenFramebuffer&) = delete;
 
     GLuint name() const { return framebuffer_; }
+    // The colour is a texture (nearest filtering), so a picture drawn here can be shown as one.
+    GLuint colorTexture() const { return color_; }
+    Vector2i size() const { return size_; }
 
 private:
-    GlRenderbuffer color_;
+    Vector2i size_;
+    GlTexture color_;
     GlRenderbuffer depth_;
     GlFramebuffer framebuffer_;
 };
@@ -37,6 +41,14 @@ void drawFrame(DemoContext& context, float t);
 // screen meanwhile (the output resolution is set to `size`), and reads it back: row 0 is the
 // top row, bytes red, green, blue, alpha. Needs a current GL context.
 PixelImage renderFrameToImage(DemoContext& context, float t, Vector2i size);
+
+// Draws the frame at time t into `target`, which stands for the screen meanwhile (the output
+// resolution is its size); the screen, the resolution and the bound framebuffer are as they
+// were afterwards.
+void drawFrameInto(DemoContext& context, float t, const OffscreenFramebuffer& target);
+
+// The pixels of a framebuffer of `size`: row 0 is the top row, bytes red, green, blue, alpha.
+PixelImage readFramebuffer(GLuint framebuffer, Vector2i size);
 
 // The same frame as the screen shows it, which has no alpha: every pixel opaque. For
 // screenshots.

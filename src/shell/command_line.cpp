@@ -20,9 +20,10 @@ int parseInt(const std::string& option, const std::string& text, int low, int hi
     return n;
 }
 
-float parseTime(const std::string& option, const std::string& text)
+// Read as a double: 15.36 as a float is 15.3599997 s, whose frame is the millisecond before.
+double parseTime(const std::string& option, const std::string& text)
 {
-    float t = 0;
+    double t = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), t);
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(t) || t < 0)
         throw CommandLineError(option + " takes a time in seconds, not '" + text + "'");
@@ -134,6 +135,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args)
             c.frames = parseFrames(value());
         else if (a == "--dev")
             c.dev = true;
+        else if (a == "--input-script")
+            c.inputScript = value();
         else if (a == "--gl-debug")
             c.glDebug = true;
         else if (a == "--sync") {
@@ -153,9 +156,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args)
         } else
             throw CommandLineError("unknown option '" + a + "'");
     }
+    if (!c.inputScript.empty() && !c.dev)
+        throw CommandLineError("--input-script replays a session in the studio: it needs --dev");
     if (c.frames && (c.fromTime || c.toTime))
         throw CommandLineError("--frames gives the range by frame numbers: leave out --from and --to");
-    if (c.toTime && !(*c.toTime > c.fromTime.value_or(0.0f)))
+    if (c.toTime && !(*c.toTime > c.fromTime.value_or(0.0)))
         throw CommandLineError("--to " + toText + " is not after " +
                                (c.fromTime ? "--from " + fromText : std::string("the start")));
     return c;
@@ -198,7 +203,10 @@ const char* commandLineHelp()
            "                         overlay; Space pauses, Left/Right seek, PgUp/PgDn jump by section,\n"
            "                         L loops, -/+ change the speed; a --project source is compiled again\n"
            "                         whenever it changes, and its nodes' fields can be changed in the\n"
-           "                         inspector and written back (Ctrl-S saves, Ctrl-Z undoes)\n"
+           "                         inspector and written back (Ctrl-S saves, Ctrl-Z undoes); F1 lists\n"
+           "                         every key (see docs/studio.md)\n"
+           "  --input-script FILE    with --dev: replay a written session of keys, clicks and drags,\n"
+           "                         one step a frame, then quit (docs/studio.md)\n"
            "  --gl-debug             a debug GL context: every GL error and driver warning is written\n"
            "                         once to stderr with the operator that was drawing (#N is the\n"
            "                         item index) and the frame time, and counted at the end\n"

@@ -29,20 +29,21 @@ struct CommandLine {
     std::string projectFile;      // empty: the built-in project
     std::string musicFile;        // empty: zu_lamo.mp3, looked for in the usual places
     bool vsync = true;
-    std::optional<float> screenshotTime;
+    std::optional<double> screenshotTime;
     std::string screenshotFile;
     bool timedemo = false; // play the whole demo off-screen as fast as it goes and report
     int fps = 60;          // frames per second of music time in a timed run
     bool json = false;     // the timed run's report as JSON
     bool profile = false;  // the timed run also reports where each section's frame time goes
     std::string renderFile;        // --render: a video file, or a directory (ending in /) for PNGs
-    std::optional<float> fromTime; // --from: the first frame's music time
-    std::optional<float> toTime;   // --to: where the video ends
+    std::optional<double> fromTime; // --from: the first frame's music time
+    std::optional<double> toTime;   // --to: where the video ends
     // --frames FIRST:LAST: frame indices at --fps from the music's start, both drawn, into a
     // piece of pictures only (see docs/rendering.md)
     std::optional<std::pair<long, long>> frames;
     int crf = 20;                  // --crf: H.264 quality
     bool dev = false;              // --dev: the developer player
+    std::string inputScript;       // --input-script: a studio session replayed (with --dev)
     bool glDebug = false;          // --gl-debug: a debug context, the driver's messages on stderr
     std::optional<SyncAddress> sync; // --sync: the sync editor to follow
 };

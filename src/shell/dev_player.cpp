@@ -5,12 +5,15 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "bitmap/png_file.h"
 #include "graph/printable_text.h"
 #include "platform/audio_stream.h"
 #include "platform/demo_window.h"
@@ -22,7 +25,11 @@
 #include "render/frame.h"
 #include "shell/error_message.h"
 #include "shell/startup.h"
+#include "shell/studio_input.h"
 #include "shell/studio_inspector.h"
+#include "shell/studio_layout.h"
+#include "shell/studio_picture.h"
+#include "shell/studio_replay.h"
 
 namespace zf {
 
@@ -77,43 +84,77 @@ void followWithMusic(AudioStream& music, TimeControl& control, bool jumped)
     control.seekTo(music.bytesToSeconds(music.position()));
 }
 
-struct Overlay {
+// The status line along the bottom: where the time is, the frame times, what the panels cost,
+// and the errors of the last compile.
+struct StatusLine {
     std::array<float, 120> frameTimes{};
+    std::array<float, 120> panelTimes{};
     std::size_t next = 0;
+    std::size_t frames = 0;
     std::string reloadError;
+
+    void record(double frameMs, double panelMs)
+    {
+        frameTimes[next] = static_cast<float>(frameMs);
+        panelTimes[next] = static_cast<float>(panelMs);
+        next = (next + 1) % frameTimes.size();
+        ++frames;
+    }
+    // The median of the panels' last frames, in milliseconds.
+    float panelMedian() const
+    {
+        std::array<float, 120> sorted = panelTimes;
+        const std::size_t n = std::min(frames, sorted.size());
+        std::sort(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(n));
+        return n ? sorted[n / 2] : 0;
+    }
 
     void draw(const TimeControl& c, const DemoRun::Moment& now, double fps, const std::string& compileError,
               const std::string& syncStatus)
     {
-        ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_FirstUseEver);
-        ImGui::SetNextWindowBgAlpha(0.7f);
-        ImGui::Begin("zentrofalk --dev", nullptr, ImGuiWindowFlags_AlwaysAutoResize);
-        ImGui::Text("%7.2f s   bar %s   %s", c.time(), now.barBeat.c_str(), now.section.c_str());
-        ImGui::Text("%s   speed %.2gx   %5.1f fps", c.playing() ? "playing" : "paused ", c.speed(), fps);
-        if (c.loopIn() && c.loopOut())
-            ImGui::Text("loop %.2f .. %.2f", *c.loopIn(), *c.loopOut());
-        else if (c.loopIn())
-            ImGui::Text("loop %.2f .. (mark the end)", *c.loopIn());
-        if (!syncStatus.empty())
+        const ImVec2 display = ImGui::GetIO().DisplaySize;
+        ImGui::SetNextWindowPos(ImVec2(0, display.y - statusLineHeight));
+        ImGui::SetNextWindowSize(ImVec2(display.x, statusLineHeight));
+        ImGui::Begin("status", nullptr,
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                         ImGuiWindowFlags_NoBringToFrontOnFocus);
+        ImGui::Text("%7.2f s  bar %-5s %-10s %s %.2gx  %5.1f fps", c.time(), now.barBeat.c_str(), now.section.c_str(),
+                    c.playing() ? "playing" : "paused ", c.speed(), fps);
+        ImGui::SameLine();
+        ImGui::PlotLines("##ms", frameTimes.data(), static_cast<int>(frameTimes.size()), static_cast<int>(next), nullptr, 0,
+                         50, ImVec2(120, 16));
+        if (ImGui::IsItemHovered())
+            ImGui::SetTooltip("frame times of the last two seconds, 0 to 50 ms");
+        ImGui::SameLine();
+        ImGui::Text("panels %.2f ms", panelMedian());
+        if (c.loopIn()) {
+            ImGui::SameLine();
+            if (c.loopOut())
+                ImGui::Text("loop %.2f .. %.2f", *c.loopIn(), *c.loopOut());
+            else
+                ImGui::Text("loop %.2f ..", *c.loopIn());
+        }
+        if (!syncStatus.empty()) {
+            ImGui::SameLine();
             ImGui::TextUnformatted(syncStatus.c_str());
-        ImGui::PlotLines("ms", frameTimes.data(), static_cast<int>(frameTimes.size()), static_cast<int>(next), nullptr, 0,
-                         50, ImVec2(240, 40));
-        ImGui::Separator();
-        ImGui::TextUnformatted("playing now:");
-        for (const DemoRun::ClipShown& clip : now.clips)
-            ImGui::BulletText("%s (%.1f .. %.1f s)", clip.className.c_str(), clip.start, clip.end);
+        }
         const std::string& error = !compileError.empty() ? compileError : reloadError;
         if (!error.empty()) {
-            ImGui::Separator();
+            // The first line here, all of it when pointed at.
+            const std::string text = printableText(error);
+            ImGui::SameLine();
             ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(255, 110, 90, 255));
-            ImGui::PushTextWrapPos(560);
-            ImGui::TextUnformatted(printableText(error).c_str());
-            ImGui::PopTextWrapPos();
+            ImGui::TextUnformatted(text.substr(0, text.find('\n')).c_str());
             ImGui::PopStyleColor();
+            if (ImGui::IsItemHovered())
+                ImGui::SetTooltip("%s", text.c_str());
+        } else if (now.clips.size()) {
+            ImGui::SameLine();
+            std::string clips = "playing:";
+            for (const DemoRun::ClipShown& clip : now.clips)
+                clips += " " + clip.className;
+            ImGui::TextDisabled("%s", clips.c_str());
         }
-        ImGui::Separator();
-        ImGui::TextDisabled("Space play/pause  Left/Right 1 s (Shift 10 s)  PgUp/PgDn section");
-        ImGui::TextDisabled("Home start  L loop in/out/off  -/+ speed  F1 all keys  Esc quit");
         ImGui::End();
     }
 };
@@ -173,7 +214,7 @@ public:
 // A new version of the live project, when there is one: the run plays it from now on, or
 // goes on with the one it has and says why.
 // Answers whether the run plays a new version.
-bool reloadIfChanged(LiveProject& live, DemoRun& run, Overlay& overlay)
+bool reloadIfChanged(LiveProject& live, DemoRun& run, StatusLine& status)
 {
     std::optional<ProjectFile> next = live.poll();
     if (!next)
@@ -181,10 +222,10 @@ bool reloadIfChanged(LiveProject& live, DemoRun& run, Overlay& overlay)
     bool reloaded = false;
     try {
         run.reload(*next);
-        overlay.reloadError.clear();
+        status.reloadError.clear();
         reloaded = true;
     } catch (const RunError& e) {
-        overlay.reloadError = e.what();
+        status.reloadError = e.what();
     }
     setInitialFrameState();
     return reloaded;
@@ -207,16 +248,43 @@ void followEditor(SyncLink& link, TimeControl& control, Keys& keys)
         link.playingAt(control.time());
 }
 
-void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& live, SyncLink* link)
+// Dear ImGui's frame, timed: the panels' own cost, the GL work they cause included.
+class PanelTimer {
+public:
+    void start()
+    {
+        glFinish();
+        started_ = Clock::now();
+    }
+    double stopMs()
+    {
+        glFinish();
+        return std::chrono::duration<double, std::milli>(Clock::now() - started_).count();
+    }
+
+private:
+    Clock::time_point started_;
+};
+
+void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& live, SyncLink* link,
+               const CommandLine& options, Vector2i demoSize)
 {
+    SDL_SetWindowResizable(window.sdlWindow(), SDL_TRUE);
+    StudioPlaces places;
     // Hand edits need the source: a project given as a source file.
     std::optional<StudioInspector> inspector;
     if (live && run.projectFile().source)
-        inspector.emplace(live->path());
+        inspector.emplace(live->path(), places);
+    std::optional<StudioReplay> replay;
+    if (!options.inputScript.empty())
+        replay.emplace(options.inputScript, window.sdlWindow());
     const OverlayContext imgui(window);
+    StudioPicture picture(demoSize);
     TimeControl control(run.endSeconds(), run.tempoMap());
     Keys keys{control};
+    EventPointer pointer;
     window.setEventHandler([&](const SDL_Event& event) {
+        pointer.take(event);
         if (inspector && event.type == SDL_KEYDOWN && !ImGui::GetIO().WantTextInput &&
             inspector->takeKey(event.key.keysym.sym, (event.key.keysym.mod & KMOD_CTRL) != 0,
                                (event.key.keysym.mod & KMOD_SHIFT) != 0, run, *live))
@@ -226,7 +294,9 @@ void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& liv
             keys.press(event.key.keysym);
     });
 
-    Overlay overlay;
+    StatusLine status;
+    PanelTimer panels;
+    std::vector<double> panelMs; // every frame's, for the report after a replayed session
     setInitialFrameState();
     Clock::time_point last = Clock::now(), lastPoll = last;
     double fps = 0;
@@ -235,8 +305,6 @@ void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& liv
         const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         fps = 0.9 * fps + 0.1 * (dt > 0 ? 1 / dt : 0);
-        overlay.frameTimes[overlay.next] = static_cast<float>(dt * 1000);
-        overlay.next = (overlay.next + 1) % overlay.frameTimes.size();
 
         if (link)
             followEditor(*link, control, keys);
@@ -247,7 +315,7 @@ void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& liv
 
         if (live && std::chrono::duration<double>(now - lastPoll).count() > reloadEverySeconds) {
             lastPoll = now;
-            if (reloadIfChanged(*live, run, overlay)) {
+            if (reloadIfChanged(*live, run, status)) {
                 if (link)
                     link->afterReload();
                 if (inspector)
@@ -256,18 +324,26 @@ void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& liv
         }
 
         run.takeMusicNow();
+        // Paused at the very end, the last frame stays on the screen.
+        const float t = run.frameAt(control.time()).value_or(frameTime(run.endMilliseconds()));
+        picture.drawFrame(*run.project().context, t);
         int width = 0, height = 0;
         SDL_GL_GetDrawableSize(window.sdlWindow(), &width, &height);
         glViewport(0, 0, width, height);
+        glClearColor(0.04f, 0.04f, 0.05f, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        // Paused at the very end, the last frame stays on the screen.
-        run.drawFrame(run.frameAt(control.time()).value_or(frameTime(run.endMilliseconds())));
+        setInitialFrameState();
 
+        panels.start();
         ImGui_ImplOpenGL2_NewFrame();
         ImGui_ImplSDL2_NewFrame();
+        pointer.apply(ImGui::GetIO());
         ImGui::NewFrame();
-        overlay.draw(control, run.momentAt(control.time()), fps, live ? live->error() : std::string(),
-                     link ? link->status() : std::string());
+        places.clear();
+        picture.drawWindow({width, height}, inspector ? inspector->bottomHeight() : statusLineHeight,
+                           inspector ? inspectorWidth : 0);
+        status.draw(control, run.momentAt(control.time()), fps, live ? live->error() : std::string(),
+                    link ? link->status() : std::string());
         drawShortcuts(keys.help);
         if (inspector)
             inspector->draw(run, control.time(), [&](double seconds) {
@@ -278,9 +354,25 @@ void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& liv
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
         glPopAttrib();
+        const double ms = panels.stopMs();
+        status.record(dt * 1000, ms);
+        panelMs.push_back(ms);
         window.present();
+
+        if (replay && !replay->afterFrame(places, [&](const std::string& file) {
+                writePng(picture.grab(), file);
+                std::printf("grab %s at %.3f s %dx%d\n", file.c_str(), static_cast<double>(t), picture.size().x,
+                            picture.size().y);
+                std::fflush(stdout);
+            }))
+            break;
     }
     window.setEventHandler({});
+    if (replay && !panelMs.empty()) {
+        std::sort(panelMs.begin(), panelMs.end());
+        std::printf("panels: median %.2f ms, 90th percentile %.2f ms over %zu frames\n", panelMs[panelMs.size() / 2],
+                    panelMs[panelMs.size() * 9 / 10], panelMs.size());
+    }
 }
 
 } // namespace
@@ -311,7 +403,7 @@ int runDevPlayer(const CommandLine& options)
             std::optional<SyncLink> link;
             if (options.sync)
                 link.emplace(run, *options.sync);
-            runStudio(window, run, live, link ? &*link : nullptr);
+            runStudio(window, run, live, link ? &*link : nullptr, options, {settings.width, settings.height});
             run.music()->stop();
         }
     } catch (const std::exception& e) {

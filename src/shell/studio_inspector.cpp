@@ -18,6 +18,7 @@
 #include "project/sync/track_curve.h"
 #include "project/text_format/class_layouts.h"
 #include "project/text_format/source_editor.h"
+#include "shell/studio_layout.h"
 
 namespace zf {
 
@@ -27,6 +28,26 @@ std::string nodeName(const doc::Node& node, int item)
 {
     const std::string cls = findType(node.typeId)->name;
     return node.label.empty() ? "#" + std::to_string(item) + " " + cls : node.label + " (" + cls + ")";
+}
+
+// A node's place: its label, or #N.
+std::string nodePlace(const doc::Node& node, int item)
+{
+    return "node:" + (node.label.empty() ? "#" + std::to_string(item) : node.label);
+}
+
+// The middle of the first of `count` widgets side by side (a vector's x), from the width the
+// next item will take; call before drawing it.
+float firstComponentMiddle(std::size_t count)
+{
+    const float inner = ImGui::GetStyle().ItemInnerSpacing.x;
+    const auto n = static_cast<float>(count);
+    return (ImGui::CalcItemWidth() - inner * (n - 1)) / n / 2;
+}
+
+void markFirstComponent(StudioPlaces& places, const std::string& name, float middle)
+{
+    places.mark(name, ImVec2(ImGui::GetItemRectMin().x + middle, (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2));
 }
 
 void tooltip(const LayoutField& entry)
@@ -97,7 +118,10 @@ bool StudioInspector::isActive(int item, std::size_t field, bool isKey, std::siz
            (!isKey || (active_->component == component && active_->key == key));
 }
 
-StudioInspector::StudioInspector(const std::string& sourcePath) : path_(sourcePath) { reloaded(); }
+StudioInspector::StudioInspector(const std::string& sourcePath, StudioPlaces& places) : path_(sourcePath), places_(places)
+{
+    reloaded();
+}
 
 StudioInspector::~StudioInspector() = default;
 
@@ -111,6 +135,11 @@ void StudioInspector::reloaded()
         editor_.reset();
         message_ = e.what();
     }
+}
+
+float StudioInspector::bottomHeight() const
+{
+    return statusLineHeight + (editor_ ? StudioTimeline::openingHeight(editor_->compiled().document.timeline.size()) : 0);
 }
 
 void StudioInspector::replay(DemoRun& run)
@@ -148,6 +177,7 @@ bool StudioInspector::takeKey(int sym, bool ctrl, bool shift, DemoRun& run, Live
 void StudioInspector::drawList(DemoRun& run)
 {
     ImGui::InputText("find", search_, sizeof search_);
+    places_.markItem("search");
     const std::string wanted = search_;
     ImGui::BeginChild("nodes", ImVec2(0, 180), true);
     const Project& project = run.project();
@@ -162,6 +192,7 @@ void StudioInspector::drawList(DemoRun& run)
         const std::string name = "playing: " + nodeName(*nodes[static_cast<std::size_t>(item)], item);
         if (ImGui::Selectable(name.c_str(), selected_ == item))
             selected_ = item;
+        places_.markItem(nodePlace(*nodes[static_cast<std::size_t>(item)], item));
     }
     ImGui::Separator();
     doc::forEachNode(editor_->compiled().document.graph, [&](const doc::Node& node, int item) {
@@ -170,6 +201,7 @@ void StudioInspector::drawList(DemoRun& run)
             return;
         if (ImGui::Selectable(name.c_str(), selected_ == item))
             selected_ = item;
+        places_.markItem(nodePlace(node, item));
     });
     ImGui::EndChild();
 }
@@ -209,7 +241,10 @@ void StudioInspector::drawFields(DemoRun& run, int item)
                     ImGui::PushID(static_cast<int>(c * 1000 + k));
                     const std::string label = (field.curves.size() > 1 ? entry.shape.componentNames[c] + " " : "") +
                                               "key " + std::to_string(k);
-                    if (ImGui::DragFloat2(label.c_str(), tv, 0.01f, 0, 0, "%.3f")) {
+                    const float middle = firstComponentMiddle(2);
+                    const bool changed = ImGui::DragFloat2(label.c_str(), tv, 0.01f, 0, 0, "%.3f");
+                    markFirstComponent(places_, "key:" + entry.name + ":" + std::to_string(c) + ":" + std::to_string(k), middle);
+                    if (changed) {
                         active_ = Active{item, f, c, k, true,
                                         {static_cast<std::int32_t>(std::lround(tv[0] * 1024.0)),
                                          static_cast<std::int32_t>(std::lround(tv[1] * 1024.0))}};
@@ -227,7 +262,10 @@ void StudioInspector::drawFields(DemoRun& run, int item)
             }
         } else {
             std::vector<std::int32_t> numbers = isActive(item, f, false) ? active_->numbers : field.numbers;
-            if (constantWidget(entry, numbers)) {
+            const float middle = firstComponentMiddle(numbers.size());
+            const bool changed = constantWidget(entry, numbers);
+            markFirstComponent(places_, "field:" + entry.name, middle);
+            if (changed) {
                 active_ = Active{item, f, 0, 0, false, numbers};
                 setFieldConstant(running, f, numbers);
                 // A choice from a list is made at once, not dragged.
@@ -249,9 +287,13 @@ void StudioInspector::drawFields(DemoRun& run, int item)
         ImGui::Separator();
         ImGui::TextDisabled("inputs");
         doc::forEachNode(editor_->compiled().document.graph, [&](const doc::Node& other, int index) {
-            for (const doc::Node& child : node.children)
-                if (&child == &other && ImGui::Selectable(("  " + nodeName(other, index)).c_str()))
+            for (std::size_t c = 0; c < node.children.size(); ++c) {
+                if (&node.children[c] != &other)
+                    continue;
+                if (ImGui::Selectable(("  " + nodeName(other, index)).c_str()))
                     selected_ = index;
+                places_.markItem("input:" + std::to_string(c));
+            }
         });
     }
     if (letGo && letGo->isKey)
@@ -266,14 +308,15 @@ void StudioInspector::draw(DemoRun& run, double now, const StudioTimeline::Seek&
         music_ = musicOverview(run.music()->pcm(), run.music()->sampleRate(), 0.05, 16);
     if (editor_ && run.tempoMap()) {
         try {
-            if (timeline_.draw(*editor_, *run.tempoMap(), now, run.endSeconds(), seek, music_ ? &*music_ : nullptr))
+            if (timeline_.draw(*editor_, *run.tempoMap(), now, run.endSeconds(), seek, music_ ? &*music_ : nullptr, places_))
                 replay(run);
         } catch (const std::exception& e) {
             message_ = e.what();
         }
     }
-    ImGui::SetNextWindowPos(ImVec2(ImGui::GetIO().DisplaySize.x - 380, 8), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(370, 520), ImGuiCond_FirstUseEver);
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(display.x - inspectorWidth, 0), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(inspectorWidth, display.y - bottomHeight()), ImGuiCond_FirstUseEver);
     ImGui::Begin("inspector");
     if (editor_) {
         drawList(run);

@@ -10,6 +10,7 @@
 #include <vector>
 #include <cstdint>
 
+#include "shell/studio_places.h"
 #include "shell/studio_timeline.h"
 
 namespace zf {
@@ -20,7 +21,8 @@ class SourceEditor;
 
 class StudioInspector {
 public:
-    explicit StudioInspector(const std::string& sourcePath);
+    // The panels mark what they draw in `places` (for replayed input).
+    StudioInspector(const std::string& sourcePath, StudioPlaces& places);
     ~StudioInspector();
 
     // Draws the panel and the timeline over the run; the timeline seeks through `seek`.
@@ -30,6 +32,8 @@ public:
     // Ctrl-S, Ctrl-Z and Ctrl-Shift-Z, taken from the window's events (so that none is lost
     // when a frame is slow); answers whether the key was one of them.
     bool takeKey(int sym, bool ctrl, bool shift, DemoRun& run, LiveProject& live);
+    // How much of the window's bottom the timeline and the status line take as they open.
+    float bottomHeight() const;
 
 private:
     // What is being dragged: shown and played at once, written into the source when let go.
@@ -46,6 +50,7 @@ private:
     void replay(DemoRun& run);
 
     std::string path_;
+    StudioPlaces& places_;
     std::unique_ptr<SourceEditor> editor_;
     std::string message_;
     char search_[64] = {};

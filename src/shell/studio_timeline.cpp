@@ -8,6 +8,7 @@
 #include "project/text_format/source_editor.h"
 #include "project/text_format/source_numbers.h"
 #include "project/text_format/tempo_map.h"
+#include "shell/studio_layout.h"
 
 namespace zf {
 
@@ -60,15 +61,20 @@ void drawMusic(ImDrawList* draw, const MusicOverview& music, const TimelineView&
 
 } // namespace
 
+float StudioTimeline::openingHeight(std::size_t tracks)
+{
+    const TimelineView view;
+    return 30 + view.trackHeight * static_cast<float>(std::max<std::size_t>(1, tracks)) + musicHeight + 40;
+}
+
 bool StudioTimeline::draw(SourceEditor& editor, const TempoMap& tempo, double now, double end, const Seek& seek,
-                          const MusicOverview* music)
+                          const MusicOverview* music, StudioPlaces& places)
 {
     const doc::Document& document = editor.compiled().document;
     const ImGuiIO& io = ImGui::GetIO();
-    const float height = view_.rulerHeight + view_.trackHeight * static_cast<float>(std::max<std::size_t>(1, document.timeline.size())) +
-                         musicHeight + 40;
-    ImGui::SetNextWindowPos(ImVec2(8, io.DisplaySize.y - height - 8), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x - 16, height), ImGuiCond_FirstUseEver);
+    const float height = openingHeight(document.timeline.size());
+    ImGui::SetNextWindowPos(ImVec2(0, io.DisplaySize.y - height - statusLineHeight), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x, height), ImGuiCond_FirstUseEver);
     ImGui::Begin("timeline");
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const float width = ImGui::GetContentRegionAvail().x;
@@ -99,7 +105,13 @@ bool StudioTimeline::draw(SourceEditor& editor, const TempoMap& tempo, double no
         const bool grabbed = grab_ && grab_->hit.track == box.track && grab_->hit.clip == box.clip;
         draw->AddRectFilled(ImVec2(box.x0, box.y0), ImVec2(box.x1, box.y1), grabbed ? grabbedColour : clipColour, 3);
         draw->AddText(ImVec2(box.x0 + 3, box.y0 + 3), IM_COL32_WHITE, box.label.c_str());
+        const std::string which = std::to_string(box.track) + ":" + std::to_string(box.clip);
+        const float middle = (box.y0 + box.y1) / 2;
+        places.mark("clip:" + which, ImVec2((box.x0 + box.x1) / 2, middle));
+        places.mark("clipstart:" + which, ImVec2(box.x0 + 1, middle));
+        places.mark("clipend:" + which, ImVec2(box.x1 - 1, middle));
     }
+    places.mark("ruler", ImVec2(view_.xAt(0), origin.y + view_.rulerHeight / 2));
     const float head = view_.xAt(now);
     draw->AddLine(ImVec2(head, origin.y), ImVec2(head, bottom), playheadColour, 2);
     draw->PopClipRect();

@@ -9,6 +9,7 @@
 
 #include "playback/music_overview.h"
 #include "playback/timeline_layout.h"
+#include "shell/studio_places.h"
 
 namespace zf {
 
@@ -21,7 +22,9 @@ public:
     // Draws the panel; answers true when a clip's times were written (the run plays the source
     // again).
     bool draw(SourceEditor& editor, const TempoMap& tempo, double now, double end, const Seek& seek,
-              const MusicOverview* music);
+              const MusicOverview* music, StudioPlaces& places);
+    // The panel's height for a timeline of `tracks` tracks, as it opens.
+    static float openingHeight(std::size_t tracks);
 
 private:
     struct Grab {

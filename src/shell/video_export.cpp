@@ -183,8 +183,8 @@ Range frameRange(const CommandLine& options, const DemoRun& run)
     if (options.frames)
         return frameNumberRange(options, run);
     const double end = run.endSeconds();
-    const double from = options.fromTime.value_or(0.0f);
-    const double to = std::min<double>(options.toTime.value_or(static_cast<float>(end)), end);
+    const double from = options.fromTime.value_or(0.0);
+    const double to = std::min(options.toTime.value_or(end), end);
     char text[160];
     if (!(to > from)) {
         std::snprintf(text, sizeof text, "--from %g is not before the end of the range (%g s)", from, to);
@@ -192,10 +192,10 @@ Range frameRange(const CommandLine& options, const DemoRun& run)
     }
     if (options.toTime && *options.toTime > end) {
         std::snprintf(text, sizeof text, "zentrofalk: --to %g is past the end of the run (%g s): rendering up to there\n",
-                      static_cast<double>(*options.toTime), end);
+                      *options.toTime, end);
         std::fputs(text, stderr);
     }
-    // Times arrive as floats: a range that is a whole number of frames up to rounding is that many.
+    // Times are decimal fractions of a second: a range that is a whole number of frames up to rounding is that many.
     return {from, to, static_cast<long>(std::ceil((to - from) * options.fps - 1e-3)), from, 0};
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
+#include "playback/frame_clock.h"
 #include "shell/command_line.h"
 
 namespace zf {
@@ -32,9 +36,21 @@ TEST(CommandLine, EveryOptionIsRead)
     EXPECT_EQ(c.projectFile, "p.zfp");
     EXPECT_EQ(c.musicFile, "m.mp3");
     EXPECT_FALSE(c.vsync);
-    EXPECT_EQ(*c.screenshotTime, 12.5f);
+    EXPECT_EQ(*c.screenshotTime, 12.5);
     EXPECT_EQ(c.screenshotFile, "shot.png");
     EXPECT_EQ(*c.frames, (std::pair<long, long>{120, 239}));
+}
+
+// A time read as a float would draw the millisecond before the one asked for: 15.36f is
+// 15.3599997 s.
+TEST(CommandLine, ATimeAsWrittenIsItsFrame)
+{
+    for (const char* text : {"15.36", "0.001", "123.457"}) {
+        const CommandLine c = parseCommandLine({"--screenshot", text, "x.png", "--from", text, "--to", "200"});
+        const int expected = static_cast<int>(std::lround(std::stod(text) * 1000));
+        EXPECT_EQ(frameMilliseconds(*c.screenshotTime), expected) << text;
+        EXPECT_EQ(frameMilliseconds(*c.fromTime), expected) << text;
+    }
 }
 
 TEST(CommandLine, WrongOptionsSayWhatIsWrong)

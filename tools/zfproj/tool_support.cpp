@@ -242,6 +242,15 @@ float parseNumber(const std::string& option, const std::string& text)
     return x;
 }
 
+double parseSeconds(const std::string& option, const std::string& text)
+{
+    double x = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), x);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(x))
+        throw UsageError(option + " takes a number, not '" + text + "'");
+    return x;
+}
+
 int parseInteger(const std::string& option, const std::string& text)
 {
     int n = 0;
@@ -255,7 +264,7 @@ RunningProject runProjectAtTime(const Arguments& args)
 {
     RunningProject running = runProject(args.positional[0], args.positional[1]);
     if (args.has("--time"))
-        running.run->setTimeAt(parseNumber("--time", args.value("--time")));
+        running.run->setTimeAt(parseSeconds("--time", args.value("--time")));
     return running;
 }
 

@@ -120,6 +120,8 @@ void writePngFile(const PixelImage& image, const std::string& path);
 
 // The finite number an option was given (negative numbers allowed), or a UsageError.
 float parseNumber(const std::string& option, const std::string& text);
+// A music time as written: read as a double, since 15.36 as a float is the millisecond before.
+double parseSeconds(const std::string& option, const std::string& text);
 int parseInteger(const std::string& option, const std::string& text);
 
 // For the verbs that show one node's result: loads and precalculates the project (time 0),

@@ -9,9 +9,9 @@ namespace zf::zfproj {
 
 int runEval(const Arguments& args, Io& io)
 {
-    std::vector<float> times;
+    std::vector<double> times;
     for (const std::string& text : args.values("--time"))
-        times.push_back(parseNumber("--time", text));
+        times.push_back(parseSeconds("--time", text));
     if (times.empty())
         throw UsageError("give at least one --time");
 
@@ -20,7 +20,7 @@ int runEval(const Arguments& args, Io& io)
     if (!node)
         throw ToolError("'" + args.positional[1] + "' names a node of class " +
                         findType(running.node->getTypeId())->name + ", which gives no float value");
-    for (float t : times) {
+    for (const double t : times) {
         // As the program's frame at that time: the samples of the last callback before it.
         running.run->setTimeAt(t);
         writeFloat(io.out, node->getValue());

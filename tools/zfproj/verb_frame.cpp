@@ -10,7 +10,7 @@ int runFrame(const Arguments& args, Io& io)
     const std::string out = args.value("-o");
     if (!hasExtension(out, ".png"))
         throw UsageError("frame writes -o OUT.png");
-    const float time = args.has("--time") ? parseNumber("--time", args.value("--time")) : 0.0f;
+    const double time = args.has("--time") ? parseSeconds("--time", args.value("--time")) : 0.0;
     const Vector2i size = sizeOption(args, {640, 480});
 
     PixelImage frame;

@@ -1,0 +1,10 @@
+#pragma once
+// Where the studio's panels open: the picture at the top left, the inspector along the right,
+// the timeline along the bottom above the status line. Each can be moved and resized after.
+
+namespace zf {
+
+constexpr float statusLineHeight = 26;
+constexpr float inspectorWidth = 380;
+
+} // namespace zf

@@ -1,0 +1,37 @@
+#pragma once
+// The studio's picture: the demo drawn off-screen at the largest size of its exact aspect that
+// fits the "picture" window (which can be moved and resized), then shown there pixel for pixel.
+// What it shows is what --screenshot draws at that time and size.
+
+#include <memory>
+
+#include "bitmap/pixel_image.h"
+#include "math/vector.h"
+
+namespace zf {
+
+class DemoContext;
+class OffscreenFramebuffer;
+
+class StudioPicture {
+public:
+    // `demo`: the demo's own size, whose shape the picture keeps.
+    explicit StudioPicture(Vector2i demo);
+    ~StudioPicture();
+
+    // The frame at t drawn at the size the window had last frame (before the panels are built,
+    // so their cost is their own).
+    void drawFrame(DemoContext& context, float t);
+    // The window with the picture; it remembers the size for the next frame.
+    void drawWindow(Vector2i windowSize, float bottomPanelsHeight, float rightPanelWidth);
+    // What was drawn last, as --screenshot writes it (opaque).
+    PixelImage grab() const;
+    Vector2i size() const { return size_; }
+
+private:
+    Vector2i demo_;
+    Vector2i size_;
+    std::unique_ptr<OffscreenFramebuffer> target_;
+};
+
+} // namespace zf
