@@ -1,0 +1,177 @@
+// The studio as a whole, driven by a written session under the test's X server: a copy of the
+// showcase opened, a node found and selected, a value dragged, a key moved, a third edit
+// undone, the source saved, the picture grabbed. The saved file must compile, differ from the
+// original in exactly the two edited tokens, and the program's screenshot of it at the grabbed
+// time must be the studio's picture, pixel for pixel.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "bitmap/png_file.h"
+
+namespace zf {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> wordsOf(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+struct Output {
+    int status = -1;
+    std::string out, err;
+};
+
+Output run(const std::string& command, const fs::path& dir)
+{
+    const std::string line = "cd " + dir.string() + " && SDL_AUDIODRIVER=dummy ZF_NO_MESSAGE_BOX=1 timeout 300 " + command +
+                             " > out.txt 2> err.txt";
+    const int raw = std::system(line.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readText(dir / "out.txt"), readText(dir / "err.txt")};
+}
+
+class StudioSession : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("zentrofalk_studio_" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+        original_ = readText(fs::path(ZF_PROJECTS_DIR) / "scene_showcase.zfp");
+        std::ofstream(dir_ / "showcase.zfp", std::ios::binary) << original_;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path dir_;
+    std::string original_;
+};
+
+// The original and saved lines that differ, side by side.
+std::vector<std::pair<std::string, std::string>> changedLines(const std::string& before, const std::string& after)
+{
+    const std::vector<std::string> a = linesOf(before), b = linesOf(after);
+    EXPECT_EQ(a.size(), b.size()) << "no line is added or removed";
+    std::vector<std::pair<std::string, std::string>> changed;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (a[i] != b[i])
+            changed.emplace_back(a[i], b[i]);
+    return changed;
+}
+
+// Answers the one word that differs between two lines of the same words otherwise.
+std::pair<std::string, std::string> onlyWordChanged(const std::string& before, const std::string& after)
+{
+    const std::vector<std::string> a = wordsOf(before), b = wordsOf(after);
+    EXPECT_EQ(a.size(), b.size()) << before << " / " << after;
+    std::vector<std::size_t> differing;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (a[i] != b[i])
+            differing.push_back(i);
+    EXPECT_EQ(differing.size(), 1u) << before << " / " << after;
+    // The indentation is kept too.
+    EXPECT_EQ(before.find_first_not_of(' '), after.find_first_not_of(' '));
+    return differing.empty() ? std::pair<std::string, std::string>{} : std::pair{a[differing[0]], b[differing[0]]};
+}
+
+TEST_F(StudioSession, EditsUndoSaveAndThePictureIsTheProgramsScreenshot)
+{
+    std::ofstream(dir_ / "session.txt") << "key space          # pause\n"
+                                           "key pagedown       # the next section: 15.36 s, the wire clip\n"
+                                           "wait 3\n"
+                                           "click search\n"
+                                           "text path\n"
+                                           "click node:path    # the spline under the wire\n"
+                                           "wait 2\n"
+                                           "drag field:amplitude 30 0\n"
+                                           "wait 2\n"
+                                           "click node:wire\n"
+                                           "wait 2\n"
+                                           "click input:0      # its camera\n"
+                                           "wait 2\n"
+                                           "drag key:eye:0:1 20 0\n"
+                                           "wait 2\n"
+                                           "drag field:fieldOfView 30 0\n"
+                                           "wait 2\n"
+                                           "key ctrl+z         # the field of view again\n"
+                                           "wait 2\n"
+                                           "key ctrl+s\n"
+                                           "wait 3\n"
+                                           "grab studio.png\n"
+                                           "quit\n";
+    const Output studio = run(std::string(ZF_PROGRAM) + " --dev --project showcase.zfp --music " + ZF_TRACK +
+                                  " --input-script session.txt",
+                              dir_);
+    ASSERT_EQ(studio.status, 0) << studio.err;
+
+    // Exactly the dragged value's token and the moved key's time changed.
+    const std::string saved = readText(dir_ / "showcase.zfp");
+    const auto changed = changedLines(original_, saved);
+    ASSERT_EQ(changed.size(), 2u) << saved;
+    EXPECT_NE(changed[0].first.find("key 8 3 in smooth out smooth"), std::string::npos) << changed[0].first;
+    const auto [oldTime, newTime] = onlyWordChanged(changed[0].first, changed[0].second);
+    EXPECT_EQ(oldTime, "8");
+    EXPECT_GT(std::stod(newTime), 8.0) << "dragged to the right";
+    EXPECT_NE(changed[1].first.find("amplitude = (0.3, 2.5, 2.5)"), std::string::npos) << changed[1].first;
+    const auto [oldX, newX] = onlyWordChanged(changed[1].first, changed[1].second);
+    EXPECT_EQ(oldX, "(0.3,");
+    EXPECT_GT(std::stod(newX.substr(1)), 0.3);
+
+    const Output check = run(std::string(ZF_ZFPROJ) + " check showcase.zfp", dir_);
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+
+    // The picture the studio showed, drawn again by the program from the saved file.
+    std::smatch grabbed;
+    ASSERT_TRUE(std::regex_search(studio.out, grabbed, std::regex(R"(grab studio\.png at ([0-9.]+) s (\d+)x(\d+))")))
+        << studio.out;
+    EXPECT_EQ(grabbed[1].str(), "15.360");
+    const Output shot = run(std::string(ZF_PROGRAM) + " --screenshot " + grabbed[1].str() + " program.png --size " +
+                                grabbed[2].str() + "x" + grabbed[3].str() + " --project showcase.zfp --music " + ZF_TRACK,
+                            dir_);
+    ASSERT_EQ(shot.status, 0) << shot.err;
+    const PixelImage fromStudio = readPng((dir_ / "studio.png").string());
+    const PixelImage fromProgram = readPng((dir_ / "program.png").string());
+    ASSERT_EQ(fromStudio.size(), fromProgram.size());
+    std::size_t differing = 0, lit = 0;
+    for (std::size_t i = 0; i < fromStudio.pixelCount(); ++i) {
+        differing += !(fromStudio.pixels()[i] == fromProgram.pixels()[i]);
+        const Rgba8 p = fromStudio.pixels()[i];
+        lit += p.r + p.g + p.b > 200;
+    }
+    EXPECT_EQ(differing, 0u) << "of " << fromStudio.pixelCount() << " pixels";
+    EXPECT_GT(lit, fromStudio.pixelCount() / 100) << "the ribbon is in the picture";
+    EXPECT_NE(studio.out.find("panels: median"), std::string::npos) << studio.out;
+}
+
+} // namespace
+} // namespace zf
