@@ -27,13 +27,15 @@ void initVisibleVideo()
     }
 }
 
-DemoWindow::DemoWindow(const DemoSettings& settings)
+DemoWindow::DemoWindow(const DemoSettings& settings, bool multisampled)
 {
     initVisibleVideo();
     const Uint32 flags = SDL_WINDOW_OPENGL | (settings.fullScreen ? Uint32{SDL_WINDOW_FULLSCREEN} : Uint32{0});
     // The sample count is the driver's best, whatever the dialog's Sampling says (that one
     // only reaches the project).
     for (int samples : {4, 2, 0}) {
+        if (!multisampled && samples > 0)
+            continue;
         setContextAttributes(samples);
         window_ = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
                                    settings.height, flags);

@@ -31,7 +31,9 @@ void initVisibleVideo();
 class DemoWindow {
 public:
     // Opens the window and makes its context current; throws WindowError saying why not.
-    explicit DemoWindow(const DemoSettings& settings);
+    // `multisampled`: the driver's best sample count, or none for a window whose picture is
+    // drawn off-screen (the studio), where extra samples only make the panels slower.
+    explicit DemoWindow(const DemoSettings& settings, bool multisampled = true);
     ~DemoWindow(); // restores the desktop's display mode
     DemoWindow(const DemoWindow&) = delete;
     DemoWindow& operator=(const DemoWindow&) = delete;

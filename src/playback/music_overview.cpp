@@ -56,4 +56,63 @@ MusicOverview musicOverview(std::span<const std::int16_t> stereo, int sampleRate
     return out;
 }
 
+namespace {
+
+// The loudest of the overview's columns from `first` up to `last` (at least one).
+struct Stretch {
+    float peak = 0;
+    std::vector<float> bands;
+};
+
+Stretch stretchOf(const MusicOverview& music, std::size_t first, std::size_t last)
+{
+    Stretch s;
+    s.bands.assign(static_cast<std::size_t>(music.bands), 0.0f);
+    for (std::size_t c = first; c < std::max(first + 1, last) && c < music.peak.size(); ++c) {
+        s.peak = std::max(s.peak, music.peak[c]);
+        for (int b = 0; b < music.bands; ++b)
+            s.bands[static_cast<std::size_t>(b)] = std::max(s.bands[static_cast<std::size_t>(b)], music.band(c, b));
+    }
+    return s;
+}
+
+Rgba8 bandColour(float level)
+{
+    const auto v = static_cast<std::uint8_t>(std::lround(std::sqrt(std::clamp(level, 0.0f, 1.0f)) * 255));
+    return {static_cast<std::uint8_t>(v / 2), static_cast<std::uint8_t>(v * 3 / 4), v, 255};
+}
+
+} // namespace
+
+PixelImage musicStrip(const MusicOverview& music, double firstSecond, double pixelsPerSecond, int width, int height)
+{
+    PixelImage image(std::max(0, width), std::max(0, height));
+    if (image.empty() || music.bands <= 0 || music.secondsPerColumn <= 0 || pixelsPerSecond <= 0)
+        return image;
+    const Rgba8 loud{150, 135, 95, 255};
+    for (int x = 0; x < width; ++x) {
+        const double from = (firstSecond + x / pixelsPerSecond) / music.secondsPerColumn;
+        const double to = (firstSecond + (x + 1) / pixelsPerSecond) / music.secondsPerColumn;
+        if (to <= 0 || from >= static_cast<double>(music.peak.size())) {
+            for (int y = 0; y < height; ++y)
+                image.at(x, y) = {0, 0, 0, 255};
+            continue;
+        }
+        const Stretch s = stretchOf(music, static_cast<std::size_t>(std::max(0.0, from)),
+                                    static_cast<std::size_t>(std::max(0.0, std::ceil(to))));
+        const int loudRows = static_cast<int>(std::lround(s.peak * static_cast<float>(height)));
+        for (int y = 0; y < height; ++y) {
+            const int fromBottom = height - 1 - y;
+            // A one-pixel line for the loudness, so the bands stay readable under it.
+            if (fromBottom == loudRows - 1) {
+                image.at(x, y) = loud;
+                continue;
+            }
+            const int band = fromBottom * music.bands / height;
+            image.at(x, y) = bandColour(s.bands[static_cast<std::size_t>(band)]);
+        }
+    }
+    return image;
+}
+
 } // namespace zf

@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "bitmap/pixel_image.h"
+
 namespace zf {
 
 struct MusicOverview {
@@ -19,5 +21,11 @@ struct MusicOverview {
 
 // `stereo`: 16-bit frames, left and right interleaved, at `sampleRate`.
 MusicOverview musicOverview(std::span<const std::int16_t> stereo, int sampleRate, double secondsPerColumn, int bands);
+
+// The overview as the timeline shows it, `width` x `height` pixels from `firstSecond` at
+// `pixelsPerSecond`: each pixel column the loudest of the columns it covers, the bands as
+// cells from the bottom (black to light blue with their level), the loudness as a warm line at
+// its height. Opaque, row 0 at the top; black past the music's ends.
+PixelImage musicStrip(const MusicOverview& music, double firstSecond, double pixelsPerSecond, int width, int height);
 
 } // namespace zf

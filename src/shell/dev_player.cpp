@@ -25,6 +25,7 @@
 #include "render/frame.h"
 #include "shell/error_message.h"
 #include "shell/startup.h"
+#include "shell/studio_drawing.h"
 #include "shell/studio_input.h"
 #include "shell/studio_inspector.h"
 #include "shell/studio_layout.h"
@@ -115,7 +116,7 @@ struct StatusLine {
         const ImVec2 display = ImGui::GetIO().DisplaySize;
         ImGui::SetNextWindowPos(ImVec2(0, display.y - statusLineHeight));
         ImGui::SetNextWindowSize(ImVec2(display.x, statusLineHeight));
-        ImGui::Begin("status", nullptr,
+        beginClearedPanel("status",
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                          ImGuiWindowFlags_NoBringToFrontOnFocus);
         ImGui::Text("%7.2f s  bar %-5s %-10s %s %.2gx  %5.1f fps", c.time(), now.barBeat.c_str(), now.section.c_str(),
@@ -248,7 +249,8 @@ void followEditor(SyncLink& link, TimeControl& control, Keys& keys)
         link.playingAt(control.time());
 }
 
-// Dear ImGui's frame, timed: the panels' own cost, the GL work they cause included.
+// A stretch of the frame timed with the GL work it causes (the studio's panels, the copy of the
+// picture), so that a software rasterizer's share is counted where it is spent.
 class PanelTimer {
 public:
     void start()
@@ -295,8 +297,9 @@ void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& liv
     });
 
     StatusLine status;
-    PanelTimer panels;
-    std::vector<double> panelMs; // every frame's, for the report after a replayed session
+    PanelTimer panels, copy;
+    // Every frame's, for the report after a replayed session.
+    std::vector<double> panelMs, copyTimes;
     setInitialFrameState();
     Clock::time_point last = Clock::now(), lastPoll = last;
     double fps = 0;
@@ -351,12 +354,16 @@ void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& liv
                 keys.jumped = true;
             });
         ImGui::Render();
+        copy.start();
+        picture.copyToWindow(height);
+        const double copyMs = copy.stopMs();
         glPushAttrib(GL_ALL_ATTRIB_BITS);
-        ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+        renderPanels(*ImGui::GetDrawData());
         glPopAttrib();
-        const double ms = panels.stopMs();
+        const double ms = panels.stopMs() - copyMs;
         status.record(dt * 1000, ms);
         panelMs.push_back(ms);
+        copyTimes.push_back(copyMs);
         window.present();
 
         if (replay && !replay->afterFrame(places, [&](const std::string& file) {
@@ -370,8 +377,11 @@ void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& liv
     window.setEventHandler({});
     if (replay && !panelMs.empty()) {
         std::sort(panelMs.begin(), panelMs.end());
-        std::printf("panels: median %.2f ms, 90th percentile %.2f ms over %zu frames\n", panelMs[panelMs.size() / 2],
-                    panelMs[panelMs.size() * 9 / 10], panelMs.size());
+        std::sort(copyTimes.begin(), copyTimes.end());
+        std::printf("panels: median %.2f ms, 90th percentile %.2f ms over %zu frames; the picture's copy into the "
+                    "window: median %.2f ms\n",
+                    panelMs[panelMs.size() / 2], panelMs[panelMs.size() * 9 / 10], panelMs.size(),
+                    copyTimes[copyTimes.size() / 2]);
     }
 }
 
@@ -397,7 +407,7 @@ int runDevPlayer(const CommandLine& options)
             project = projectFileFor(options);
         }
         RunInputs inputs = openRunInputs(std::move(project), options.musicFile, AudioStream::Clock::Device);
-        DemoWindow window(settings);
+        DemoWindow window(settings, false);
         {
             DemoRun run(std::move(inputs), settings);
             std::optional<SyncLink> link;

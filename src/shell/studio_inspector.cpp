@@ -18,6 +18,7 @@
 #include "project/sync/track_curve.h"
 #include "project/text_format/class_layouts.h"
 #include "project/text_format/source_editor.h"
+#include "shell/studio_drawing.h"
 #include "shell/studio_layout.h"
 
 namespace zf {
@@ -317,7 +318,7 @@ void StudioInspector::draw(DemoRun& run, double now, const StudioTimeline::Seek&
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos(ImVec2(display.x - inspectorWidth, 0), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(inspectorWidth, display.y - bottomHeight()), ImGuiCond_FirstUseEver);
-    ImGui::Begin("inspector");
+    beginClearedPanel("inspector");
     if (editor_) {
         drawList(run);
         try {

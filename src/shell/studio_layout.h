@@ -7,4 +7,7 @@ namespace zf {
 constexpr float statusLineHeight = 26;
 constexpr float inspectorWidth = 380;
 
+// The panels whose backgrounds are cleared rather than blended (studio_drawing.h).
+constexpr const char* clearedPanels[] = {"inspector", "timeline", "status"};
+
 } // namespace zf

@@ -3,7 +3,6 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <cstdint>
 
 #include "render/frame.h"
 #include "render/gl.h"
@@ -34,25 +33,34 @@ void StudioPicture::drawWindow(Vector2i windowSize, float bottomPanelsHeight, fl
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     // Behind the panels even when clicked.
     ImGui::Begin("picture", nullptr,
-                 ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBringToFrontOnFocus);
+                 ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                     ImGuiWindowFlags_NoBackground);
     const ImVec2 area = ImGui::GetContentRegionAvail();
     const Vector2i fitted = fitPicture({static_cast<int>(area.x), static_cast<int>(area.y)}, demo_);
+    shown_.reset();
     if (target_ && target_->size() == size_ && size_.x > 0) {
-        // Centred in the free area, on whole pixels so that each texel is one pixel.
+        // Centred in the free area, on whole pixels: the picture is copied there as it is.
         const ImVec2 at = ImGui::GetCursorScreenPos();
-        ImGui::SetCursorScreenPos(ImVec2(static_cast<float>(static_cast<int>(at.x + (area.x - static_cast<float>(size_.x)) / 2)),
-                                         static_cast<float>(static_cast<int>(at.y + (area.y - static_cast<float>(size_.y)) / 2))));
-        // Shown as drawn: the frame's alpha is not a blend over the window.
-        ImDrawList* draw = ImGui::GetWindowDrawList();
-        draw->AddCallback([](const ImDrawList*, const ImDrawCmd*) { glDisable(GL_BLEND); }, nullptr);
-        // GL's rows run bottom up.
-        ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(target_->colorTexture())),
-                     ImVec2(static_cast<float>(size_.x), static_cast<float>(size_.y)), ImVec2(0, 1), ImVec2(1, 0));
-        draw->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+        shown_ = Vector2i{static_cast<int>(at.x + (area.x - static_cast<float>(size_.x)) / 2),
+                          static_cast<int>(at.y + (area.y - static_cast<float>(size_.y)) / 2)};
+        ImGui::Dummy(area);
     }
     ImGui::End();
     ImGui::PopStyleVar();
     size_ = fitted;
+}
+
+void StudioPicture::copyToWindow(int windowHeight) const
+{
+    if (!shown_)
+        return;
+    // A copy of the same size: exact, and far cheaper than a textured quad on a software rasterizer.
+    glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, target_->name());
+    glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, 0);
+    const int bottom = windowHeight - shown_->y - size_.y;
+    glBlitFramebufferEXT(0, 0, size_.x, size_.y, shown_->x, bottom, shown_->x + size_.x, bottom + size_.y,
+                         GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
 }
 
 PixelImage StudioPicture::grab() const

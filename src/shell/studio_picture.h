@@ -4,6 +4,7 @@
 // What it shows is what --screenshot draws at that time and size.
 
 #include <memory>
+#include <optional>
 
 #include "bitmap/pixel_image.h"
 #include "math/vector.h"
@@ -24,6 +25,9 @@ public:
     void drawFrame(DemoContext& context, float t);
     // The window with the picture; it remembers the size for the next frame.
     void drawWindow(Vector2i windowSize, float bottomPanelsHeight, float rightPanelWidth);
+    // After the panels are laid out, before they are drawn: the picture copied into the
+    // window's back buffer where its window shows it.
+    void copyToWindow(int windowHeight) const;
     // What was drawn last, as --screenshot writes it (opaque).
     PixelImage grab() const;
     Vector2i size() const { return size_; }
@@ -31,6 +35,7 @@ public:
 private:
     Vector2i demo_;
     Vector2i size_;
+    std::optional<Vector2i> shown_; // the picture's top left in the window, when shown
     std::unique_ptr<OffscreenFramebuffer> target_;
 };
 

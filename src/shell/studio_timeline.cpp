@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "project/text_format/source_editor.h"
+#include "render/gl.h"
 #include "project/text_format/source_numbers.h"
 #include "project/text_format/tempo_map.h"
+#include "shell/studio_drawing.h"
 #include "shell/studio_layout.h"
 
 namespace zf {
@@ -34,32 +37,34 @@ namespace {
 
 constexpr float musicHeight = 36;
 
-// The spectrum as cells, low bands at the bottom, and the loudness as a line over them.
-void drawMusic(ImDrawList* draw, const MusicOverview& music, const TimelineView& view, float width, float top)
-{
-    // Columns at least 3 pixels wide, and no cell for silence: a draw list holds 65536 vertices.
-    const double perColumn = 3.0 / view.pixelsPerSecond;
-    const auto stride = static_cast<std::size_t>(std::max(1.0, std::ceil(perColumn / music.secondsPerColumn)));
-    const auto first = static_cast<std::size_t>(std::max(0.0, view.firstSecond / music.secondsPerColumn));
-    const float cell = musicHeight / static_cast<float>(music.bands);
-    for (std::size_t c = first - first % stride; c < music.peak.size(); c += stride) {
-        const float x0 = view.xAt(c * music.secondsPerColumn);
-        if (x0 > view.left + width)
-            break;
-        const float x1 = std::max(x0 + 1, view.xAt((c + stride) * music.secondsPerColumn));
-        for (int b = 0; b < music.bands; ++b) {
-            const auto level = static_cast<int>(std::sqrt(music.band(c, b)) * 255);
-            if (level < 12)
-                continue;
-            const float y = top + musicHeight - cell * static_cast<float>(b + 1);
-            draw->AddRectFilled(ImVec2(x0, y), ImVec2(x1, y + cell), IM_COL32(level / 2, level * 3 / 4, level, 255));
-        }
-        const float h = music.peak[c] * musicHeight;
-        draw->AddLine(ImVec2(x0, top + musicHeight - h), ImVec2(x0, top + musicHeight), IM_COL32(255, 230, 160, 170));
-    }
-}
-
 } // namespace
+
+// The strip is drawn on the CPU into a texture when the view moves, and shown as one opaque
+// quad: thousands of small cells cost a software rasterizer milliseconds every frame.
+void StudioTimeline::drawMusic(ImDrawList* draw, const MusicOverview& music, float width, float top)
+{
+    const int w = std::max(1, static_cast<int>(width));
+    const StripView wanted{view_.firstSecond, view_.pixelsPerSecond, w};
+    if (!strip_ || !(stripView_ == wanted)) {
+        const PixelImage image = musicStrip(music, view_.firstSecond, view_.pixelsPerSecond, w, static_cast<int>(musicHeight));
+        if (!strip_)
+            strip_ = GlTexture::create();
+        GLint previous = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+        glBindTexture(GL_TEXTURE_2D, strip_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width(), image.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels());
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+        stripView_ = wanted;
+    }
+    const float left = view_.left;
+    draw->AddCallback([](const ImDrawList*, const ImDrawCmd*) { glDisable(GL_BLEND); }, nullptr);
+    draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(strip_.get())), ImVec2(left, top),
+                   ImVec2(left + static_cast<float>(w), top + musicHeight));
+    draw->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+}
 
 float StudioTimeline::openingHeight(std::size_t tracks)
 {
@@ -75,7 +80,7 @@ bool StudioTimeline::draw(SourceEditor& editor, const TempoMap& tempo, double no
     const float height = openingHeight(document.timeline.size());
     ImGui::SetNextWindowPos(ImVec2(0, io.DisplaySize.y - height - statusLineHeight), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(io.DisplaySize.x, height), ImGuiCond_FirstUseEver);
-    ImGui::Begin("timeline");
+    beginClearedPanel("timeline");
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     const float width = ImGui::GetContentRegionAvail().x;
     if (!fitted_ && end > 0) {
@@ -90,7 +95,7 @@ bool StudioTimeline::draw(SourceEditor& editor, const TempoMap& tempo, double no
     const float bottom = tracksEnd + (music ? musicHeight : 0);
     draw->PushClipRect(origin, ImVec2(origin.x + width, bottom), true);
     if (music)
-        drawMusic(draw, *music, view_, width, tracksEnd);
+        drawMusic(draw, *music, width, tracksEnd);
 
     for (const RulerTick& tick : layout.ticks(width)) {
         const bool bar = tick.beat == 1;

@@ -9,6 +9,7 @@
 
 #include "playback/music_overview.h"
 #include "playback/timeline_layout.h"
+#include "render/gl_handles.h"
 #include "shell/studio_places.h"
 
 namespace zf {
@@ -32,6 +33,15 @@ private:
         double grabbedAt = 0;    // seconds under the pointer when grabbed
         double start = 0, end = 0; // the clip's times then
     };
+    struct StripView {
+        double firstSecond = 0, pixelsPerSecond = 0;
+        int width = 0;
+        bool operator==(const StripView&) const = default;
+    };
+    void drawMusic(ImDrawList* draw, const MusicOverview& music, float width, float top);
+
+    GlTexture strip_; // the music's strip as the view shows it
+    StripView stripView_;
     TimelineView view_ = [] {
         TimelineView v;
         v.rulerHeight = 30; // bar numbers, then section names
