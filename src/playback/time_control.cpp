@@ -77,6 +77,18 @@ void TimeControl::markLoop()
     }
 }
 
+void TimeControl::setLoop(double a, double b)
+{
+    const double in = std::clamp(std::min(a, b), 0.0, end_), out = std::clamp(std::max(a, b), 0.0, end_);
+    if (!(out > in)) {
+        loopIn_.reset();
+        loopOut_.reset();
+        return;
+    }
+    loopIn_ = in;
+    loopOut_ = out;
+}
+
 void TimeControl::slower() { speed_ = std::max(0.25, speed_ / 2); }
 
 void TimeControl::faster() { speed_ = std::min(2.0, speed_ * 2); }

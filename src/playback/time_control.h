@@ -16,6 +16,7 @@ public:
     TimeControl(double end, const TempoMap* tempo);
 
     double time() const { return time_; }
+    double end() const { return end_; }
     bool playing() const { return playing_; }
     double speed() const { return speed_; }
     std::optional<double> loopIn() const { return loopIn_; }
@@ -35,6 +36,9 @@ public:
     // First press marks the loop's start at the time, the second its end (the two ordered),
     // the third clears the loop.
     void markLoop();
+    // A loop dragged out on the timeline: the two ends in either order, kept within the demo;
+    // an empty range clears the loop.
+    void setLoop(double a, double b);
     // Halves or doubles the speed, within 0.25 to 2.
     void slower();
     void faster();

@@ -173,7 +173,9 @@ void drawShortcuts(bool& open)
         {"- / +", "half / double speed (the music plays at 1x only)"},
         {"Ctrl-S", "save the inspector's and timeline's edits"},
         {"Ctrl-Z / Ctrl-Shift-Z", "undo / redo an edit"},
-        {"ruler: click, drag", "seek"},
+        {"ruler: click", "seek (tracks, music: click or drag)"},
+        {"ruler: drag", "set the loop, snapping to beats (Alt: free)"},
+        {"ruler: right click", "no loop"},
         {"wheel (Shift)", "zoom the timeline about the pointer (scroll)"},
         {"clip: drag body / end", "move / resize, snapping to beats (Alt: free)"},
         {"F1", "this list"},
@@ -349,7 +351,7 @@ void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& liv
                     link ? link->status() : std::string());
         drawShortcuts(keys.help);
         if (inspector)
-            inspector->draw(run, control.time(), [&](double seconds) {
+            inspector->draw(run, control, [&](double seconds) {
                 control.seekTo(seconds);
                 keys.jumped = true;
             });

@@ -303,13 +303,13 @@ void StudioInspector::drawFields(DemoRun& run, int item)
         editor_->setConstant(letGo->item, letGo->field, letGo->numbers);
 }
 
-void StudioInspector::draw(DemoRun& run, double now, const StudioTimeline::Seek& seek)
+void StudioInspector::draw(DemoRun& run, TimeControl& control, const StudioTimeline::Seek& seek)
 {
     if (!music_ && run.music())
         music_ = musicOverview(run.music()->pcm(), run.music()->sampleRate(), 0.05, 16);
     if (editor_ && run.tempoMap()) {
         try {
-            if (timeline_.draw(*editor_, *run.tempoMap(), now, run.endSeconds(), seek, music_ ? &*music_ : nullptr, places_))
+            if (timeline_.draw(*editor_, *run.tempoMap(), control, seek, music_ ? &*music_ : nullptr, places_))
                 replay(run);
         } catch (const std::exception& e) {
             message_ = e.what();

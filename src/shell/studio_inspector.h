@@ -17,6 +17,7 @@ namespace zf {
 
 class DemoRun;
 class LiveProject;
+class TimeControl;
 class SourceEditor;
 
 class StudioInspector {
@@ -26,7 +27,7 @@ public:
     ~StudioInspector();
 
     // Draws the panel and the timeline over the run; the timeline seeks through `seek`.
-    void draw(DemoRun& run, double now, const StudioTimeline::Seek& seek);
+    void draw(DemoRun& run, TimeControl& control, const StudioTimeline::Seek& seek);
     // The source changed on disk and the run plays it now: edit that version from here on.
     void reloaded();
     // Ctrl-S, Ctrl-Z and Ctrl-Shift-Z, taken from the window's events (so that none is lost

@@ -9,6 +9,7 @@
 #include "project/text_format/source_editor.h"
 #include "render/gl.h"
 #include "project/text_format/source_numbers.h"
+#include "playback/time_control.h"
 #include "project/text_format/tempo_map.h"
 #include "shell/studio_drawing.h"
 #include "shell/studio_layout.h"
@@ -21,6 +22,8 @@ constexpr ImU32 clipColour = IM_COL32(70, 110, 160, 255);
 constexpr ImU32 grabbedColour = IM_COL32(110, 160, 220, 255);
 constexpr ImU32 tickColour = IM_COL32(200, 200, 200, 120);
 constexpr ImU32 playheadColour = IM_COL32(255, 80, 60, 255);
+constexpr ImU32 loopColour = IM_COL32(90, 200, 120, 90);
+constexpr float loopDragPixels = 4; // less is a click
 
 // A clip time as a source would read the same seconds: a beat between the blob's steps lands
 // where a frame first shows it, and is written back as the beat.
@@ -72,9 +75,10 @@ float StudioTimeline::openingHeight(std::size_t tracks)
     return 30 + view.trackHeight * static_cast<float>(std::max<std::size_t>(1, tracks)) + musicHeight + 40;
 }
 
-bool StudioTimeline::draw(SourceEditor& editor, const TempoMap& tempo, double now, double end, const Seek& seek,
+bool StudioTimeline::draw(SourceEditor& editor, const TempoMap& tempo, TimeControl& control, const Seek& seek,
                           const MusicOverview* music, StudioPlaces& places)
 {
+    const double now = control.time(), end = control.end();
     const doc::Document& document = editor.compiled().document;
     const ImGuiIO& io = ImGui::GetIO();
     const float height = openingHeight(document.timeline.size());
@@ -117,6 +121,12 @@ bool StudioTimeline::draw(SourceEditor& editor, const TempoMap& tempo, double no
         places.mark("clipend:" + which, ImVec2(box.x1 - 1, middle));
     }
     places.mark("ruler", ImVec2(view_.xAt(0), origin.y + view_.rulerHeight / 2));
+    // The loop, or the one being dragged out, as a band over the ruler.
+    const std::optional<double> loopIn = loopDragged_ ? loopFrom_ : control.loopIn();
+    const std::optional<double> loopOut = loopDragged_ ? std::optional(view_.secondsAt(io.MousePos.x)) : control.loopOut();
+    if (loopIn && loopOut)
+        draw->AddRectFilled(ImVec2(view_.xAt(std::min(*loopIn, *loopOut)), origin.y),
+                            ImVec2(view_.xAt(std::max(*loopIn, *loopOut)), origin.y + view_.rulerHeight), loopColour);
     const float head = view_.xAt(now);
     draw->AddLine(ImVec2(head, origin.y), ImVec2(head, bottom), playheadColour, 2);
     draw->PopClipRect();
@@ -131,16 +141,32 @@ bool StudioTimeline::draw(SourceEditor& editor, const TempoMap& tempo, double no
         else
             view_.zoomAround(mx, std::pow(1.25, io.MouseWheel));
     }
+    if (ImGui::IsItemHovered() && ImGui::IsMouseClicked(ImGuiMouseButton_Right) &&
+        layout.hitTest(mx, my).part == TimelineHit::Ruler)
+        control.setLoop(0, 0);
     if (ImGui::IsItemActivated()) {
         const TimelineHit hit = layout.hitTest(mx, my);
         if (hit.part == TimelineHit::Body || hit.part == TimelineHit::Start || hit.part == TimelineHit::End) {
             const doc::Clip& clip = document.timeline[hit.track].clips[hit.clip];
             grab_ = Grab{hit, view_.secondsAt(mx), clip.start / 1024.0, clip.end / 1024.0};
+        } else if (hit.part == TimelineHit::Ruler) {
+            loopFrom_ = view_.secondsAt(mx);
+            loopDragged_ = false;
         }
     }
-    if (ImGui::IsItemActive()) {
-        if (!grab_)
+    if (ImGui::IsItemActive() && !grab_) {
+        if (loopFrom_ && std::abs(view_.xAt(*loopFrom_) - mx) >= loopDragPixels)
+            loopDragged_ = true;
+        if (!loopDragged_)
             seek(std::clamp(view_.secondsAt(mx), 0.0, end));
+    }
+    if (loopFrom_ && ImGui::IsItemDeactivated()) {
+        if (loopDragged_) {
+            const bool snap = !io.KeyAlt;
+            control.setLoop(snapToBeat(*loopFrom_, tempo, snap), snapToBeat(view_.secondsAt(mx), tempo, snap));
+        }
+        loopFrom_.reset();
+        loopDragged_ = false;
     }
     if (grab_ && ImGui::IsItemDeactivated()) {
         const double moved = view_.secondsAt(mx) - grab_->grabbedAt;

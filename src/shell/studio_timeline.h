@@ -1,8 +1,10 @@
 #pragma once
 // The studio's timeline along the bottom: the bar ruler with the tempo map's sections, every
-// track with its clips, the music's loudness and spectrum under them, the playhead. Clicking or dragging on the ruler seeks; the wheel
-// zooms about the pointer (Shift: scrolls); a clip dragged by its body moves, by an end
-// resizes, snapping to beats unless Alt is held, and is written into the source when let go.
+// track with its clips, the music's loudness and spectrum under them, the playhead and the
+// loop. A click on the ruler, or a click or drag on the tracks or the music, seeks; a drag on
+// the ruler sets the loop (right click: no loop); the wheel zooms about the pointer (Shift:
+// scrolls); a clip dragged by its body moves, by an end resizes, and is written into the
+// source when let go. Loops and clips snap to beats unless Alt is held.
 
 #include <functional>
 #include <optional>
@@ -15,6 +17,7 @@
 namespace zf {
 
 class SourceEditor;
+class TimeControl;
 struct TempoMap;
 
 class StudioTimeline {
@@ -22,7 +25,9 @@ public:
     using Seek = std::function<void(double seconds)>;
     // Draws the panel; answers true when a clip's times were written (the run plays the source
     // again).
-    bool draw(SourceEditor& editor, const TempoMap& tempo, double now, double end, const Seek& seek,
+    // The time comes from `control`; a seek goes through `seek` (so that the music follows), a
+    // loop dragged out on the ruler straight to `control`.
+    bool draw(SourceEditor& editor, const TempoMap& tempo, TimeControl& control, const Seek& seek,
               const MusicOverview* music, StudioPlaces& places);
     // The panel's height for a timeline of `tracks` tracks, as it opens.
     static float openingHeight(std::size_t tracks);
@@ -48,6 +53,8 @@ private:
         return v;
     }();
     std::optional<Grab> grab_;
+    std::optional<double> loopFrom_; // where a press on the ruler was; a drag from it sets the loop
+    bool loopDragged_ = false;
     bool fitted_ = false;
 };
 

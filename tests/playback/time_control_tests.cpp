@@ -83,6 +83,31 @@ TEST(TimeControl, LoopsTheMarkedRange)
     EXPECT_DOUBLE_EQ(c.time(), 6.5);
 }
 
+TEST(TimeControl, ALoopDraggedOutIsOrderedAndKeptWithinTheDemo)
+{
+    TimeControl c(24, &tempo);
+    const struct {
+        double a, b;
+        std::optional<double> in, out;
+    } cases[] = {
+        {8, 4, 4.0, 8.0},
+        {-3, 2, 0.0, 2.0},
+        {20, 30, 20.0, 24.0},
+        {5, 5, std::nullopt, std::nullopt}, // empty: no loop
+        {30, 40, std::nullopt, std::nullopt}, // past the end: empty once kept within
+    };
+    for (const auto& k : cases) {
+        c.setLoop(1, 2); // a loop before, replaced or cleared
+        c.setLoop(k.a, k.b);
+        EXPECT_EQ(c.loopIn(), k.in) << k.a << ".." << k.b;
+        EXPECT_EQ(c.loopOut(), k.out) << k.a << ".." << k.b;
+    }
+    c.setLoop(4, 8);
+    c.seekTo(7.5);
+    c.advance(1);
+    EXPECT_DOUBLE_EQ(c.time(), 4.5) << "it loops as a marked one does";
+}
+
 TEST(TimeControl, WithoutATempoMapSectionsDoNothing)
 {
     TimeControl c(10, nullptr);
