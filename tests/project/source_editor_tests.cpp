@@ -146,12 +146,73 @@ TEST_F(SourceEditorTest, SavingWritesTheChangedFilesOnly)
     EXPECT_EQ(editor.unsaved(), std::vector<std::string>{echoFile});
 }
 
+// Keys added where their time puts them (before the first, between, after the last), one
+// taken out, and two keys' shapes written: the bytes and the compiled blob both as expected.
+TEST_F(SourceEditorTest, KeysAddedRemovedAndShaped)
+{
+    const int focus = item("echoFocus");
+    const std::size_t distance = field("echoFocus", "focusDistance");
+    std::vector<doc::Key>& keys = expectedField("echoFocus", "focusDistance").curves[0].keys;
+    const auto key = [](double time, double value) {
+        doc::Key k;
+        k.time = steps(time);
+        k.value = steps(value);
+        return k;
+    };
+    const std::string written = "  focusDistance = curve\n"
+                                "    key 32bar 6\n"
+                                "    key 38bar 24 in smooth out smooth\n"
+                                "    key 40bar 12 in smooth out smooth\n";
+
+    editor.addKey(focus, distance, 0, steps(65), steps(18)); // 32bar is 59.52 s, 38bar 71.04 s
+    keys.insert(keys.begin() + 1, key(65, 18));
+    editor.addKey(focus, distance, 0, steps(80.5), steps(2));
+    keys.push_back(key(80.5, 2));
+    editor.addKey(focus, distance, 0, steps(10), steps(1));
+    keys.insert(keys.begin(), key(10, 1));
+    expectEdit(echoFile, written,
+               "  focusDistance = curve\n"
+               "    key 10 1\n"
+               "    key 32bar 6\n"
+               "    key 65 18\n"
+               "    key 38bar 24 in smooth out smooth\n"
+               "    key 40bar 12 in smooth out smooth\n"
+               "    key 80.5 2\n");
+
+    editor.removeKey(focus, distance, 0, 2);
+    keys.erase(keys.begin() + 2);
+    doc::Key shaped;
+    shaped.inKind = 1;
+    shaped.outKind = 2;
+    shaped.tension = steps(0.5);
+    editor.setKeyShape(focus, distance, 0, 1, shaped);
+    keys[1].inKind = 1;
+    keys[1].outKind = 2;
+    keys[1].tension = steps(0.5);
+    editor.setKeyShape(focus, distance, 0, 2, doc::Key{});
+    keys[2].inKind = keys[2].outKind = 0;
+    expectEdit(echoFile, written,
+               "  focusDistance = curve\n"
+               "    key 10 1\n"
+               "    key 32bar 6 in smooth out hold tension 0.5\n"
+               "    key 38bar 24\n"
+               "    key 40bar 12 in smooth out smooth\n"
+               "    key 80.5 2\n");
+
+    // Back to the file as it was, one step at a time.
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(editor.undo());
+    EXPECT_EQ(editor.texts(), original);
+}
+
 TEST_F(SourceEditorTest, WhatCannotBeEditedSoIsRefusedAndNothingChanges)
 {
     EXPECT_THROW(editor.setConstant(item("echoFocus"), field("echoFocus", "focusDistance"), {0}), std::invalid_argument);
     EXPECT_THROW(editor.setConstant(0, 0, {0}), std::invalid_argument);
     EXPECT_THROW(editor.setKey(item("echoFocus"), field("echoFocus", "focusDistance"), 0, 99, 0, 0), std::invalid_argument);
     EXPECT_THROW(editor.setClipTimes(0, 999, 0, 1), std::invalid_argument);
+    EXPECT_THROW(editor.removeKey(item("echoFocus"), field("echoFocus", "focusDistance"), 0, 3), std::invalid_argument);
+    EXPECT_THROW(editor.addKey(item("echoFocus"), field("echoFocus", "focusRange"), 0, 0, 0), std::invalid_argument);
     EXPECT_EQ(editor.texts(), original);
     EXPECT_FALSE(editor.undo());
 }
@@ -193,6 +254,10 @@ TEST(SourceEditor, AFieldAfterACurveGoesPastItsKeysWithItsOwnIndentation)
     // The float's own value after its curve: a curve is not a number to set.
     const int out = doc::findItem(editor.compiled().document.graph, "out");
     EXPECT_THROW(editor.setConstant(out, 0, {0}), std::invalid_argument);
+    // The last key of a curve stays: without one it would be no curve.
+    editor.removeKey(out, 0, 0, 1);
+    EXPECT_THROW(editor.removeKey(out, 0, 0, 0), std::invalid_argument);
+    EXPECT_TRUE(editor.undo());
     // tint comes after angle: past the last field, at the end of the file.
     editor.setConstant(layer, static_cast<std::size_t>(layout->findField("tint")), {1, 2, 3, 4});
     EXPECT_TRUE(editor.texts().at("mem.zfp").ends_with("      angle = link out\n      tint = #01020304\n"))

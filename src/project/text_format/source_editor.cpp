@@ -1,5 +1,6 @@
 #include "project/text_format/source_editor.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "project/text_format/class_layouts.h"
@@ -257,6 +258,61 @@ void SourceEditor::setKey(int item, std::size_t field, std::size_t component, st
     const Place place = placeOf(n.fields[field].curves[component].keys[key].pos);
     // key TIME VALUE ...: the two numbers change, the space between them stays.
     apply(replaceTokens(place, 1, 2, formatFixed24(time) + gapBetween(place, 1, 2) + formatFixed24(value)), true);
+}
+
+const doc::Curve& SourceEditor::curve(int item, std::size_t field, std::size_t component) const
+{
+    const doc::Node& n = node(item);
+    if (field >= n.fields.size() || component >= n.fields[field].curves.size() || !n.fields[field].syncTracks.empty())
+        refuse("item " + std::to_string(item) + " has no such curve");
+    return n.fields[field].curves[component];
+}
+
+void SourceEditor::addKey(int item, std::size_t field, std::size_t component, std::int32_t time, std::int32_t value)
+{
+    const std::vector<doc::Key>& keys = curve(item, field, component).keys;
+    if (keys.empty())
+        refuse("item " + std::to_string(item) + " has no keys to add one among");
+    const auto later = std::find_if(keys.begin(), keys.end(), [&](const doc::Key& k) { return k.time > time; });
+    // Before the first later key, or on the line after the last one.
+    const Place neighbour = placeOf((later == keys.end() ? keys.back() : *later).pos);
+    const std::string line = std::string(static_cast<std::size_t>(lexLine(lineText(neighbour)).indent), ' ') + "key " +
+                             formatFixed24(time) + " " + formatFixed24(value) + "\n";
+    const int at = later == keys.end() ? neighbour.line + 1 : neighbour.line;
+    const std::string& text = texts_.at(neighbour.file);
+    const std::size_t offset = lineStart(neighbour.file, at);
+    // A last line without its newline gets one first.
+    const bool unterminated = offset == text.size() && !text.empty() && text.back() != '\n';
+    apply({neighbour.file, offset, 0, unterminated ? "\n" + line.substr(0, line.size() - 1) : line}, true);
+}
+
+void SourceEditor::removeKey(int item, std::size_t field, std::size_t component, std::size_t key)
+{
+    const std::vector<doc::Key>& keys = curve(item, field, component).keys;
+    if (key >= keys.size())
+        refuse("item " + std::to_string(item) + " has no such key");
+    if (keys.size() == 1)
+        refuse("a curve keeps at least one key: make the field a constant instead");
+    const Place place = placeOf(keys[key].pos);
+    const std::size_t from = lineStart(place.file, place.line), to = lineStart(place.file, place.line + 1);
+    apply({place.file, from, to - from, ""}, true);
+}
+
+void SourceEditor::setKeyShape(int item, std::size_t field, std::size_t component, std::size_t key, const doc::Key& shape)
+{
+    const std::vector<doc::Key>& keys = curve(item, field, component).keys;
+    if (key >= keys.size())
+        refuse("item " + std::to_string(item) + " has no such key");
+    const Place place = placeOf(keys[key].pos);
+    const std::string_view line = lineText(place);
+    const SourceLine tokens = lexLine(line);
+    if (tokens.tokens.size() < 3)
+        refuse("line " + std::to_string(place.line) + " of " + place.file + " is not a key");
+    // Everything after the value, up to the last option, becomes the new options.
+    const std::size_t from = tokenEnd(line, static_cast<std::size_t>(tokens.tokens[2].column - 1));
+    const std::size_t to = tokenEnd(line, static_cast<std::size_t>(tokens.tokens.back().column - 1));
+    const std::string options = keyOptionsText(shape);
+    apply({place.file, lineStart(place.file, place.line) + from, to - from, options.empty() ? "" : " " + options}, true);
 }
 
 void SourceEditor::setClipTimes(std::size_t track, std::size_t clip, std::int32_t start, std::int32_t end)

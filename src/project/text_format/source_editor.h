@@ -31,6 +31,12 @@ public:
     void setKey(int item, std::size_t field, std::size_t component, std::size_t key, std::int32_t time,
                 std::int32_t value);
     void setClipTimes(std::size_t track, std::size_t clip, std::int32_t start, std::int32_t end);
+    // A new key line "key TIME VALUE" among the curve's keys, in time order, indented as they
+    // are; a key's line taken out (a curve keeps at least one key); a key's interpolation kinds
+    // and tension, bias and continuity written after its time and value (which stay as written).
+    void addKey(int item, std::size_t field, std::size_t component, std::int32_t time, std::int32_t value);
+    void removeKey(int item, std::size_t field, std::size_t component, std::size_t key);
+    void setKeyShape(int item, std::size_t field, std::size_t component, std::size_t key, const doc::Key& shape);
 
     bool undo();
     bool redo();
@@ -66,6 +72,7 @@ private:
     Change replaceTokens(const Place& place, std::size_t first, std::size_t last, const std::string& text) const;
     std::string gapBetween(const Place& place, std::size_t before, std::size_t after) const;
     Change insertField(const doc::Node& node, std::size_t field, const std::string& line) const;
+    const doc::Curve& curve(int item, std::size_t field, std::size_t component) const;
     const doc::Node& node(int item) const;
     void apply(Change change, bool record);
     bool step(std::vector<Change>& from, std::vector<Change>& to);

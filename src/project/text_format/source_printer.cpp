@@ -8,6 +8,22 @@
 
 namespace zf {
 
+std::string keyOptionsText(const doc::Key& key)
+{
+    std::string text;
+    const auto add = [&](const std::string& words) { text += (text.empty() ? "" : " ") + words; };
+    if (key.inKind != 0)
+        add("in " + std::string(interpolationWords.at(key.inKind)));
+    if (key.outKind != 0)
+        add("out " + std::string(interpolationWords.at(key.outKind)));
+    const std::pair<const char*, std::int32_t> shapes[] = {
+        {"tension", key.tension}, {"bias", key.bias}, {"continuity", key.continuity}};
+    for (const auto& [name, value] : shapes)
+        if (value != 0)
+            add(std::string(name) + " " + formatFixed24(value));
+    return text;
+}
+
 namespace {
 
 constexpr std::size_t pixelsPerRow = 8;
@@ -190,17 +206,8 @@ private:
 
     static std::string keyText(const doc::Key& key)
     {
-        std::string text = "key " + formatFixed24(key.time) + " " + formatFixed24(key.value);
-        if (key.inKind != 0)
-            text += " in " + std::string(interpolationWords.at(key.inKind));
-        if (key.outKind != 0)
-            text += " out " + std::string(interpolationWords.at(key.outKind));
-        const std::pair<const char*, std::int32_t> shapes[] = {
-            {"tension", key.tension}, {"bias", key.bias}, {"continuity", key.continuity}};
-        for (const auto& [name, value] : shapes)
-            if (value != 0)
-                text += std::string(" ") + name + " " + formatFixed24(value);
-        return text;
+        const std::string options = keyOptionsText(key);
+        return "key " + formatFixed24(key.time) + " " + formatFixed24(key.value) + (options.empty() ? "" : " " + options);
     }
 
     // Pixels of four bytes, a few to a row.
