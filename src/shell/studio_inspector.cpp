@@ -14,6 +14,7 @@
 #include "graph/type_ids.h"
 #include "playback/demo_run.h"
 #include "playback/live_project.h"
+#include "playback/time_control.h"
 #include "project/project_loader.h"
 #include "project/sync/track_curve.h"
 #include "project/text_format/class_layouts.h"
@@ -102,15 +103,6 @@ bool constantWidget(const LayoutField& entry, std::vector<std::int32_t>& numbers
     return true;
 }
 
-// The running curve of a field's component set to `curve`.
-void playCurve(DemoRun& run, int item, std::size_t field, std::size_t component, doc::Curve curve)
-{
-    if (AnimationOperator* running = fieldCurve(*run.project().items.at(static_cast<std::size_t>(item)), field, component)) {
-        running->setCurve(sync::animationKeys(curve), curve.before, curve.after);
-        running->invalidate();
-    }
-}
-
 } // namespace
 
 bool StudioInspector::isActive(int item, std::size_t field, bool isKey, std::size_t component, std::size_t key) const
@@ -129,6 +121,7 @@ StudioInspector::~StudioInspector() = default;
 void StudioInspector::reloaded()
 {
     active_.reset();
+    curves_.close();
     try {
         editor_ = std::make_unique<SourceEditor>(path_);
         message_.clear();
@@ -219,6 +212,12 @@ void StudioInspector::drawFields(DemoRun& run, int item)
     // document drawn here is replaced.
     std::optional<Active> letGo;
     ImGui::TextUnformatted(nodeName(node, item).c_str());
+    if (running.asFloat()) {
+        ImGui::SameLine();
+        if (ImGui::SmallButton("plot"))
+            curves_.showPlot(item);
+        places_.markItem("plot");
+    }
     for (std::size_t f = 0; f < node.fields.size(); ++f) {
         const LayoutField& entry = layout->fields[f];
         const doc::Field& field = node.fields[f];
@@ -233,6 +232,12 @@ void StudioInspector::drawFields(DemoRun& run, int item)
         } else if (field.mode == ModeAnimated) {
             ImGui::Text("%s = %s", entry.name.c_str(), field.syncTracks.empty() ? "curve" : "sync track");
             tooltip(entry);
+            if (field.syncTracks.empty()) {
+                ImGui::SameLine();
+                if (ImGui::SmallButton("view"))
+                    curves_.showCurves(item, f);
+                places_.markItem("view:" + entry.name);
+            }
             for (std::size_t c = 0; c < field.curves.size() && field.syncTracks.empty(); ++c) {
                 for (std::size_t k = 0; k < field.curves[c].keys.size(); ++k) {
                     const doc::Key& key = field.curves[c].keys[k];
@@ -311,6 +316,7 @@ void StudioInspector::draw(DemoRun& run, TimeControl& control, const StudioTimel
         try {
             if (timeline_.draw(*editor_, *run.tempoMap(), control, seek, music_ ? &*music_ : nullptr, places_))
                 replay(run);
+            curves_.draw(*editor_, run, *run.tempoMap(), control.time(), places_);
         } catch (const std::exception& e) {
             message_ = e.what();
         }

@@ -10,6 +10,7 @@
 #include <vector>
 #include <cstdint>
 
+#include "shell/studio_curve_view.h"
 #include "shell/studio_places.h"
 #include "shell/studio_timeline.h"
 
@@ -58,6 +59,7 @@ private:
     int selected_ = 0;
     std::optional<Active> active_;
     StudioTimeline timeline_;
+    StudioCurveView curves_;
     std::optional<MusicOverview> music_; // made at the first frame, once
 };
 

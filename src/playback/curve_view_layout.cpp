@@ -1,0 +1,78 @@
+#include "playback/curve_view_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "playback/timeline_layout.h"
+
+namespace zf {
+
+namespace {
+
+constexpr double step = 1.0 / 1024; // the blob's time and value steps
+
+// How many nodes the tree under `node` has, itself included: items are numbered in tree order,
+// so its tree holds the items from its own to that many after.
+int treeSize(const doc::Node& node)
+{
+    int n = 1;
+    for (const doc::Node& child : node.children)
+        n += treeSize(child);
+    return n;
+}
+
+} // namespace
+
+ClipClock clipClockOf(const doc::Document& document, int item)
+{
+    const std::vector<const doc::Node*> items = doc::itemTable(document.graph);
+    for (const doc::Track& track : document.timeline)
+        for (const doc::Clip& clip : track.clips) {
+            const int root = clip.root.index;
+            if (root <= 0 || static_cast<std::size_t>(root) >= items.size())
+                continue;
+            if (item >= root && item < root + treeSize(*items[static_cast<std::size_t>(root)]))
+                return {clip.start * step, clip.offset * step, clip.scale * step};
+        }
+    return {};
+}
+
+CurveView fitCurves(const std::vector<doc::Curve>& curves, float left, float top, float width, float height)
+{
+    double first = std::numeric_limits<double>::max(), last = -first, low = first, high = -first;
+    for (const doc::Curve& curve : curves)
+        for (const doc::Key& key : curve.keys) {
+            first = std::min(first, key.time * step);
+            last = std::max(last, key.time * step);
+            low = std::min(low, key.value * step);
+            high = std::max(high, key.value * step);
+        }
+    if (first > last)
+        first = last = low = high = 0;
+    const double timeMargin = std::max(1.0, (last - first) / 10), valueMargin = std::max(step, (high - low) / 10);
+    return {first - timeMargin, last + timeMargin, low - valueMargin, high + valueMargin, left, top, width, height};
+}
+
+std::optional<KeyHit> hitKey(const CurveView& view, const std::vector<doc::Curve>& curves, float x, float y, float radius)
+{
+    std::optional<KeyHit> best;
+    float nearest = radius * radius;
+    for (std::size_t c = 0; c < curves.size(); ++c)
+        for (std::size_t k = 0; k < curves[c].keys.size(); ++k) {
+            const float dx = view.xAt(curves[c].keys[k].time * step) - x;
+            const float dy = view.yAt(curves[c].keys[k].value * step) - y;
+            if (dx * dx + dy * dy <= nearest) {
+                nearest = dx * dx + dy * dy;
+                best = KeyHit{c, k};
+            }
+        }
+    return best;
+}
+
+double snapLocalToBeat(double local, const ClipClock& clock, const TempoMap& tempo, bool snap)
+{
+    return snap ? clock.localAt(snapToBeat(clock.musicAt(local), tempo)) : local;
+}
+
+} // namespace zf
