@@ -83,24 +83,32 @@ const OffscreenFramebuffer& readbackFramebuffer(Vector2i size)
 
 } // namespace
 
-void drawFrameInto(DemoContext& context, float t, const OffscreenFramebuffer& target)
+ScreenStandIn::ScreenStandIn(DemoContext& context, const OffscreenFramebuffer& target)
+    : context_(context), previousScreen_(screenFramebuffer()), previousResolution_{context.width(), context.height()},
+      previousScreenSize_(RenderContext::current().screenSize)
 {
     const Vector2i size = target.size();
-    const GLuint previousScreen = screenFramebuffer();
-    const Vector2i previousResolution{context.width(), context.height()};
-    const Vector2i previousScreenSize = RenderContext::current().screenSize;
     setScreenFramebuffer(target.name());
     bindScreenFramebuffer();
     context.setResolution(size.x, size.y);
+    RenderContext::current().screenSize = size;
     glViewport(0, 0, size.x, size.y);
+}
+
+ScreenStandIn::~ScreenStandIn()
+{
+    setScreenFramebuffer(previousScreen_);
+    context_.setResolution(previousResolution_.x, previousResolution_.y);
+    RenderContext::current().screenSize = previousScreenSize_;
+    bindScreenFramebuffer();
+}
+
+void drawFrameInto(DemoContext& context, float t, const OffscreenFramebuffer& target)
+{
+    const ScreenStandIn standIn(context, target);
     setInitialFrameState();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     drawFrame(context, t);
-
-    setScreenFramebuffer(previousScreen);
-    context.setResolution(previousResolution.x, previousResolution.y);
-    RenderContext::current().screenSize = previousScreenSize;
-    bindScreenFramebuffer();
 }
 
 PixelImage readFramebuffer(GLuint framebuffer, Vector2i size)

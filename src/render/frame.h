@@ -42,6 +42,22 @@ void drawFrame(DemoContext& context, float t);
 // top row, bytes red, green, blue, alpha. Needs a current GL context.
 PixelImage renderFrameToImage(DemoContext& context, float t, Vector2i size);
 
+// While it lives, `target` stands for the screen: it is bound, the viewport and the output
+// resolution are its size. The screen, the resolution and the bound framebuffer are as they
+// were afterwards.
+class ScreenStandIn {
+public:
+    ScreenStandIn(DemoContext& context, const OffscreenFramebuffer& target);
+    ~ScreenStandIn();
+    ScreenStandIn(const ScreenStandIn&) = delete;
+    ScreenStandIn& operator=(const ScreenStandIn&) = delete;
+
+private:
+    DemoContext& context_;
+    GLuint previousScreen_;
+    Vector2i previousResolution_, previousScreenSize_;
+};
+
 // Draws the frame at time t into `target`, which stands for the screen meanwhile (the output
 // resolution is its size); the screen, the resolution and the bound framebuffer are as they
 // were afterwards.

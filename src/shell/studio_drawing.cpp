@@ -40,6 +40,16 @@ void clearRectangle(const ImGuiWindow& window, const ImDrawData& data)
 
 } // namespace
 
+void beginOpaque(ImDrawList& draw)
+{
+    draw.AddCallback([](const ImDrawList*, const ImDrawCmd*) { glDisable(GL_BLEND); }, nullptr);
+}
+
+void endOpaque(ImDrawList& draw)
+{
+    draw.AddCallback([](const ImDrawList*, const ImDrawCmd*) { glEnable(GL_BLEND); }, nullptr);
+}
+
 bool beginClearedPanel(const char* name, ImGuiWindowFlags flags)
 {
     ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 0));

@@ -12,6 +12,12 @@ namespace zf {
 // Begin for one of the cleared panels (studio_layout.h lists them).
 bool beginClearedPanel(const char* name, ImGuiWindowFlags flags = 0);
 
+// What is drawn between these two replaces what is under it (an image's alpha is not blended
+// over the panel). Not Dear ImGui's reset callback: this backend's pushes its matrices again
+// and leaves them pushed, one level of GL's stacks a frame.
+void beginOpaque(ImDrawList& draw);
+void endOpaque(ImDrawList& draw);
+
 // Renders the frame's draw data: each cleared panel's rectangle cleared first.
 void renderPanels(ImDrawData& data);
 

@@ -218,6 +218,7 @@ void StudioInspector::drawFields(DemoRun& run, int item)
             curves_.showPlot(item);
         places_.markItem("plot");
     }
+    preview_.draw(running, *run.project().context, ImGui::GetTime());
     for (std::size_t f = 0; f < node.fields.size(); ++f) {
         const LayoutField& entry = layout->fields[f];
         const doc::Field& field = node.fields[f];

@@ -12,6 +12,7 @@
 
 #include "shell/studio_curve_view.h"
 #include "shell/studio_places.h"
+#include "shell/studio_preview.h"
 #include "shell/studio_timeline.h"
 
 namespace zf {
@@ -60,6 +61,7 @@ private:
     std::optional<Active> active_;
     StudioTimeline timeline_;
     StudioCurveView curves_;
+    StudioPreview preview_;
     std::optional<MusicOverview> music_; // made at the first frame, once
 };
 

@@ -63,10 +63,10 @@ void StudioTimeline::drawMusic(ImDrawList* draw, const MusicOverview& music, flo
         stripView_ = wanted;
     }
     const float left = view_.left;
-    draw->AddCallback([](const ImDrawList*, const ImDrawCmd*) { glDisable(GL_BLEND); }, nullptr);
+    beginOpaque(*draw);
     draw->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(strip_.get())), ImVec2(left, top),
                    ImVec2(left + static_cast<float>(w), top + musicHeight));
-    draw->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+    endOpaque(*draw);
 }
 
 float StudioTimeline::openingHeight(std::size_t tracks)
