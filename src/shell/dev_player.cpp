@@ -324,7 +324,7 @@ void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& liv
                 if (link)
                     link->afterReload();
                 if (inspector)
-                    inspector->reloaded();
+                    inspector->reloaded(run);
             }
         }
 

@@ -49,6 +49,8 @@ float firstComponentMiddle(std::size_t count)
 
 void markFirstComponent(StudioPlaces& places, const std::string& name, float middle)
 {
+    if (!ImGui::IsItemVisible())
+        return;
     places.mark(name, ImVec2(ImGui::GetItemRectMin().x + middle, (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2));
 }
 
@@ -113,15 +115,35 @@ bool StudioInspector::isActive(int item, std::size_t field, bool isKey, std::siz
 
 StudioInspector::StudioInspector(const std::string& sourcePath, StudioPlaces& places) : path_(sourcePath), places_(places)
 {
-    reloaded();
+    openEditor();
 }
 
 StudioInspector::~StudioInspector() = default;
 
-void StudioInspector::reloaded()
+void StudioInspector::reloaded(DemoRun& run)
 {
     active_.reset();
     curves_.close();
+    if (editor_ && !editor_->unsaved().empty()) {
+        try {
+            const SourceEditor::Reread reread = editor_->reread();
+            message_ = "the source changed on disk: " + std::to_string(reread.kept) + " unsaved edit(s) kept";
+            for (const std::string& lost : reread.lost)
+                message_ += "\ncould not keep: " + lost;
+            if (reread.kept > 0)
+                replay(run);
+            return;
+        } catch (const std::exception& e) {
+            openEditor();
+            message_ = std::string(e.what()) + "\nthe unsaved edits are left out";
+            return;
+        }
+    }
+    openEditor();
+}
+
+void StudioInspector::openEditor()
+{
     try {
         editor_ = std::make_unique<SourceEditor>(path_);
         message_.clear();
@@ -218,7 +240,6 @@ void StudioInspector::drawFields(DemoRun& run, int item)
             curves_.showPlot(item);
         places_.markItem("plot");
     }
-    preview_.draw(running, *run.project().context, ImGui::GetTime());
     for (std::size_t f = 0; f < node.fields.size(); ++f) {
         const LayoutField& entry = layout->fields[f];
         const doc::Field& field = node.fields[f];
@@ -335,6 +356,8 @@ void StudioInspector::draw(DemoRun& run, TimeControl& control, const StudioTimel
             message_ = e.what();
         }
         ImGui::Separator();
+        if (selected_ > 0 && static_cast<std::size_t>(selected_) < run.project().items.size())
+            preview_.draw(*run.project().items[static_cast<std::size_t>(selected_)], *run.project().context, ImGui::GetTime());
         const std::size_t unsaved = editor_->unsaved().size();
         ImGui::TextDisabled("%s", unsaved ? "unsaved changes: Ctrl-S saves" : "saved");
     }

@@ -30,8 +30,10 @@ public:
 
     // Draws the panel and the timeline over the run; the timeline seeks through `seek`.
     void draw(DemoRun& run, TimeControl& control, const StudioTimeline::Seek& seek);
-    // The source changed on disk and the run plays it now: edit that version from here on.
-    void reloaded();
+    // The source changed on disk and the run plays it now: edit that version from here on,
+    // with the unsaved edits that can still be placed in it (the run then plays those too);
+    // the panel says which could not.
+    void reloaded(DemoRun& run);
     // Ctrl-S, Ctrl-Z and Ctrl-Shift-Z, taken from the window's events (so that none is lost
     // when a frame is slow); answers whether the key was one of them.
     bool takeKey(int sym, bool ctrl, bool shift, DemoRun& run, LiveProject& live);
@@ -51,6 +53,7 @@ private:
     void drawFields(DemoRun& run, int item);
     void drawList(DemoRun& run);
     void replay(DemoRun& run);
+    void openEditor();
 
     std::string path_;
     StudioPlaces& places_;

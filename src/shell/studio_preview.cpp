@@ -21,6 +21,7 @@
 #include "scene/scene_operator.h"
 #include "scene/scene_to_render.h"
 #include "shell/studio_drawing.h"
+#include "shell/studio_layout.h"
 #include "spline/spline_operator.h"
 
 namespace zf {
@@ -61,8 +62,18 @@ StudioPreview::~StudioPreview() = default;
 
 void StudioPreview::draw(Operator& node, DemoContext& context, double wallSeconds)
 {
-    if (!ImGui::CollapsingHeader("preview", ImGuiTreeNodeFlags_DefaultOpen))
-        return;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(display.x - inspectorWidth - previewWidth - 30, 40), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(previewWidth + 20, 280), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowCollapsed(false, ImGuiCond_FirstUseEver);
+    const bool shown = ImGui::Begin("preview");
+    if (shown)
+        drawOutput(node, context, wallSeconds);
+    ImGui::End();
+}
+
+void StudioPreview::drawOutput(Operator& node, DemoContext& context, double wallSeconds)
+{
     if (asBitmapOperator(&node))
         drawBitmap(node);
     else if (asRenderOperator(&node))

@@ -1,5 +1,5 @@
 #pragma once
-// The selected node's output, live, under its fields: a bitmap as an image with its size, a
+// The selected node's output, live, in a window of its own: a bitmap as an image with its size, a
 // render operator's texture, a mesh as a turning wireframe with its counts, a spline as a
 // curve, an array as bars, a float's value, a scene node drawn through its own camera (or one
 // looking at the middle from the front). Only the selected node is previewed.
@@ -22,6 +22,7 @@ public:
     void draw(Operator& node, DemoContext& context, double wallSeconds);
 
 private:
+    void drawOutput(Operator& node, DemoContext& context, double wallSeconds);
     void drawBitmap(Operator& node);
     void drawTexture(Operator& node);
     void drawMesh(Operator& node, double wallSeconds);

@@ -223,6 +223,49 @@ TEST_F(SourceEditorTest, WhatCannotBeEditedSoIsRefusedAndNothingChanges)
 namespace zf {
 namespace {
 
+// The file changed on disk while two edits were unsaved: the one whose line is still there is
+// kept (and compiled with the new text), the other is named.
+TEST(SourceEditor, ReadingAChangedFileKeepsTheEditsItCanPlace)
+{
+    std::string disk = "graph\n"
+                       "  out: FloatOperator\n"
+                       "    value = 2\n"
+                       "  layer: Layer2D\n"
+                       "    angle = 10\n";
+    const SourceReader read = [&](const std::string&, std::string&) -> std::optional<std::string> { return disk; };
+    SourceEditor editor("mem.zfp", read);
+    const int out = doc::findItem(editor.compiled().document.graph, "out");
+    const int layer = doc::findItem(editor.compiled().document.graph, "layer");
+    const ClassLayout* layout = OperatorCatalog::standard().layout(int(TypeId::Layer2D));
+    const auto angle = static_cast<std::size_t>(layout->findField("angle"));
+    editor.setConstant(out, 0, {3 * 1024});
+    editor.setConstant(layer, angle, {20 * 1024});
+    // On disk: a node added at the top, the layer's angle changed by hand.
+    disk = "graph\n"
+           "  speed: FloatOperator\n"
+           "    value = 1\n"
+           "  out: FloatOperator\n"
+           "    value = 2\n"
+           "  layer: Layer2D\n"
+           "    angle = 15\n";
+    const SourceEditor::Reread reread = editor.reread();
+    EXPECT_EQ(reread.kept, 1);
+    ASSERT_EQ(reread.lost.size(), 1u);
+    EXPECT_EQ(reread.lost[0], "mem.zfp line 5: angle = 10 -> angle = 20");
+    EXPECT_EQ(editor.texts().at("mem.zfp"), "graph\n"
+                                            "  speed: FloatOperator\n"
+                                            "    value = 1\n"
+                                            "  out: FloatOperator\n"
+                                            "    value = 3\n"
+                                            "  layer: Layer2D\n"
+                                            "    angle = 15\n");
+    EXPECT_EQ(editor.unsaved(), std::vector<std::string>{"mem.zfp"});
+    const doc::Node& kept = *doc::itemTable(editor.compiled().document.graph)[static_cast<std::size_t>(
+        doc::findItem(editor.compiled().document.graph, "out"))];
+    EXPECT_EQ(kept.fields[0].numbers, std::vector<std::int32_t>{3 * 1024}) << "the compile has the kept edit";
+    EXPECT_FALSE(editor.undo()) << "undo starts afresh";
+}
+
 TEST(SourceEditor, AFieldAfterACurveGoesPastItsKeysWithItsOwnIndentation)
 {
     const std::string source = "graph\n"

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "project/text_format/class_layouts.h"
+#include "project/text_format/edit_merge.h"
 #include "project/text_format/source_lexer.h"
 #include "project/text_format/source_numbers.h"
 #include "project/text_format/source_printer.h"
@@ -62,6 +63,41 @@ SourceEditor::SourceEditor(std::string mainPath, SourceReader read) : mainPath_(
     files_ = compiled_.sourceMap.files();
     for (const std::string& file : files_)
         saved_[file] = texts_.at(file);
+}
+
+SourceEditor::Reread SourceEditor::reread()
+{
+    SourceEditor fresh(mainPath_, read_);
+    std::map<std::string, std::string> merged = fresh.texts_;
+    Reread result;
+    for (const std::string& file : files_) {
+        if (texts_.at(file) == saved_.at(file))
+            continue;
+        const auto now = merged.find(file);
+        if (now == merged.end()) {
+            result.lost.push_back(file + ": no longer part of the project, its edits are left out");
+            continue;
+        }
+        const MergedEdits m = mergeEdits(saved_.at(file), texts_.at(file), now->second);
+        result.kept += m.placed;
+        for (const std::string& line : m.unplaced)
+            result.lost.push_back(file + " " + line);
+        now->second = m.text;
+    }
+    files_ = fresh.files_;
+    saved_ = fresh.saved_;
+    texts_ = merged;
+    undo_.clear();
+    redo_.clear();
+    try {
+        compile();
+    } catch (const CompileError&) {
+        texts_ = fresh.texts_;
+        compiled_ = fresh.compiled_;
+        result.lost.push_back("the edits carried over do not compile with the files as they are now: all are left out");
+        result.kept = 0;
+    }
+    return result;
 }
 
 std::vector<std::string> SourceEditor::unsaved() const

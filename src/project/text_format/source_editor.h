@@ -41,6 +41,16 @@ public:
     bool undo();
     bool redo();
 
+    // The files read again after they changed on disk. Unsaved edits are carried over where
+    // their lines are still found (see edit_merge.h); `lost` names the ones that are not.
+    // Undo starts afresh. Throws CompileError when the files on disk do not compile; when they
+    // do but not with the edits carried over, the disk's text is kept and every edit lost.
+    struct Reread {
+        int kept = 0;
+        std::vector<std::string> lost;
+    };
+    Reread reread();
+
     // The files whose text differs from what was read or last saved.
     std::vector<std::string> unsaved() const;
     // Writes each of them through `write` (path, text); answers the paths written.
