@@ -21,7 +21,7 @@ void setInitialFrameState()
     glEnable(GL_MULTISAMPLE);
 }
 
-void drawFrame(DemoContext& context, float t)
+void drawFrame(DemoContext& context, float t, std::size_t clipCount)
 {
     const FrameScope frame;
     // A layer drawn straight onto the screen after a pass into a texture needs the screen's
@@ -32,6 +32,8 @@ void drawFrame(DemoContext& context, float t)
     glCullFace(GL_BACK);
     glEnable(GL_CULL_FACE);
     context.activeClipsAt(t, context.clipsBeingDrawn);
+    if (context.clipsBeingDrawn.size() > clipCount)
+        context.clipsBeingDrawn.resize(clipCount);
     for (const Clip* clip : context.clipsBeingDrawn) {
         glPushAttrib(GL_LIGHTING_BIT);
         clip->update(t);
@@ -103,12 +105,12 @@ ScreenStandIn::~ScreenStandIn()
     bindScreenFramebuffer();
 }
 
-void drawFrameInto(DemoContext& context, float t, const OffscreenFramebuffer& target)
+void drawFrameInto(DemoContext& context, float t, const OffscreenFramebuffer& target, std::size_t clipCount)
 {
     const ScreenStandIn standIn(context, target);
     setInitialFrameState();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawFrame(context, t);
+    drawFrame(context, t, clipCount);
 }
 
 PixelImage readFramebuffer(GLuint framebuffer, Vector2i size)

@@ -3,6 +3,9 @@
 // track order. The frame loop runs it against the window; renderFrameToImage runs it into an
 // image of any size, for screenshots and tests.
 
+#include <cstddef>
+#include <cstdint>
+
 #include "bitmap/pixel_image.h"
 #include "render/gl_handles.h"
 
@@ -35,7 +38,9 @@ private:
 void setInitialFrameState();
 
 // Sets time t, draws the active clips and binds the screen framebuffer again.
-void drawFrame(DemoContext& context, float t);
+// `clipCount`: only the first that many of the active clips (the studio asks which clip drew a
+// pixel by drawing them one more at a time).
+void drawFrame(DemoContext& context, float t, std::size_t clipCount = SIZE_MAX);
 
 // Draws the frame at time t into a new off-screen framebuffer of `size`, which stands for the
 // screen meanwhile (the output resolution is set to `size`), and reads it back: row 0 is the
@@ -61,7 +66,7 @@ private:
 // Draws the frame at time t into `target`, which stands for the screen meanwhile (the output
 // resolution is its size); the screen, the resolution and the bound framebuffer are as they
 // were afterwards.
-void drawFrameInto(DemoContext& context, float t, const OffscreenFramebuffer& target);
+void drawFrameInto(DemoContext& context, float t, const OffscreenFramebuffer& target, std::size_t clipCount = SIZE_MAX);
 
 // The pixels of a framebuffer of `size`: row 0 is the top row, bytes red, green, blue, alpha.
 PixelImage readFramebuffer(GLuint framebuffer, Vector2i size);

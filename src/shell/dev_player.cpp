@@ -345,8 +345,11 @@ void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& liv
         pointer.apply(ImGui::GetIO());
         ImGui::NewFrame();
         places.clear();
-        picture.drawWindow({width, height}, inspector ? inspector->bottomHeight() : statusLineHeight,
-                           inspector ? inspectorWidth : 0);
+        if (const std::optional<Vector2i> pixel = picture.drawWindow(
+                {width, height}, inspector ? inspector->bottomHeight() : statusLineHeight, inspector ? inspectorWidth : 0,
+                places);
+            pixel && inspector)
+            inspector->picked(run, picture.pickClip(*run.project().context, t, *pixel));
         status.draw(control, run.momentAt(control.time()), fps, live ? live->error() : std::string(),
                     link ? link->status() : std::string());
         drawShortcuts(keys.help);

@@ -54,7 +54,7 @@ InputStep keyStep(const Line& line)
 {
     line.atMost(2);
     if (line.words.size() < 2)
-        line.fail("key needs a key's name, for example key ctrl+s");
+        line.fail(line.words[0] + " needs a key's name, for example key ctrl+s");
     InputStep step = makeStep(InputStep::Key, line.number);
     std::string_view chord = line.words[1];
     for (std::size_t plus = chord.find('+'); plus != std::string_view::npos && plus + 1 < chord.size();
@@ -101,8 +101,10 @@ void parseLine(const Line& line, std::vector<InputStep>& steps)
         InputStep step = makeStep(InputStep::Wait, line.number);
         step.frames = static_cast<int>(frames);
         steps.push_back(step);
-    } else if (verb == "key") {
-        steps.push_back(keyStep(line));
+    } else if (verb == "key" || verb == "down" || verb == "up") {
+        InputStep step = keyStep(line);
+        step.kind = verb == "key" ? InputStep::Key : verb == "down" ? InputStep::KeyDown : InputStep::KeyUp;
+        steps.push_back(step);
     } else if (verb == "text") {
         if (line.rest.empty())
             line.fail("text needs the words to type");
@@ -157,7 +159,7 @@ void parseLine(const Line& line, std::vector<InputStep>& steps)
         line.atMost(1);
         steps.push_back(makeStep(InputStep::Quit, line.number));
     } else {
-        line.fail("'" + verb + "' is not a step (wait, key, text, move, press, release, click, drag, grab, quit)");
+        line.fail("'" + verb + "' is not a step (wait, key, down, up, text, move, press, release, click, drag, grab, quit)");
     }
 }
 

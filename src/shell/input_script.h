@@ -5,6 +5,7 @@
 //   # a comment
 //   wait 10                    do nothing for 10 frames
 //   key space                  press and release a key; modifiers joined by '+': ctrl+shift+z
+//   down lctrl / up lctrl      press / release a key and keep it so between (Ctrl-click)
 //   text lamp                  type the words (as text input)
 //   move PLACE [DX DY]         the pointer to a place the studio shows, offset by DX, DY pixels
 //   move DX DY                 the pointer by DX, DY from where it is (both signed: +40 -0)
@@ -30,11 +31,11 @@ struct InputScriptError : std::runtime_error {
 };
 
 struct InputStep {
-    enum Kind { Wait, Key, Text, MoveTo, MoveBy, Press, Release, Grab, Quit };
+    enum Kind { Wait, Key, KeyDown, KeyUp, Text, MoveTo, MoveBy, Press, Release, Grab, Quit };
     Kind kind = Wait;
     int line = 0;            // where the script says it
     int frames = 1;          // Wait
-    std::string text;        // Key: the key's name; Text: the words; MoveTo: the place; Grab: the file
+    std::string text;        // Key, KeyDown, KeyUp: the key's name; Text: the words; MoveTo: the place; Grab: the file
     bool ctrl = false, shift = false, alt = false; // Key
     float dx = 0, dy = 0;    // MoveTo: offset from the place; MoveBy: the move
 };

@@ -153,6 +153,21 @@ void StudioInspector::openEditor()
     }
 }
 
+void StudioInspector::picked(DemoRun& run, std::optional<std::size_t> clip)
+{
+    const Project& project = run.project();
+    const std::vector<const Clip*> playing = project.context->activeClipsAt(project.context->getTime());
+    if (!clip || *clip >= playing.size()) {
+        message_ = "picked: no clip drew that pixel";
+        return;
+    }
+    const auto at = std::find(project.items.begin(), project.items.end(), playing[*clip]->root);
+    if (at == project.items.end())
+        return;
+    selected_ = static_cast<int>(at - project.items.begin());
+    message_ = "picked: the clip of #" + std::to_string(selected_);
+}
+
 float StudioInspector::bottomHeight() const
 {
     return statusLineHeight + (editor_ ? StudioTimeline::openingHeight(editor_->compiled().document.timeline.size()) : 0);

@@ -37,6 +37,9 @@ public:
     // Ctrl-S, Ctrl-Z and Ctrl-Shift-Z, taken from the window's events (so that none is lost
     // when a frame is slow); answers whether the key was one of them.
     bool takeKey(int sym, bool ctrl, bool shift, DemoRun& run, LiveProject& live);
+    // A Ctrl-click in the picture: the clip (of those playing now, in drawing order) that drew
+    // the pixel, if one did; its root is selected.
+    void picked(DemoRun& run, std::optional<std::size_t> clip);
     // How much of the window's bottom the timeline and the status line take as they open.
     float bottomHeight() const;
 

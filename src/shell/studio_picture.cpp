@@ -3,7 +3,10 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
+#include "graph/demo_context.h"
 #include "render/frame.h"
 #include "render/gl.h"
 #include "shell/picture_fit.h"
@@ -24,8 +27,10 @@ void StudioPicture::drawFrame(DemoContext& context, float t)
     drawFrameInto(context, t, *target_);
 }
 
-void StudioPicture::drawWindow(Vector2i windowSize, float bottomPanelsHeight, float rightPanelWidth)
+std::optional<Vector2i> StudioPicture::drawWindow(Vector2i windowSize, float bottomPanelsHeight, float rightPanelWidth,
+                                                  StudioPlaces& places)
 {
+    std::optional<Vector2i> clicked;
     ImGui::SetNextWindowPos(ImVec2(0, 0), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(std::max(64.0f, static_cast<float>(windowSize.x) - rightPanelWidth),
                                     std::max(64.0f, static_cast<float>(windowSize.y) - bottomPanelsHeight)),
@@ -44,10 +49,44 @@ void StudioPicture::drawWindow(Vector2i windowSize, float bottomPanelsHeight, fl
         shown_ = Vector2i{static_cast<int>(at.x + (area.x - static_cast<float>(size_.x)) / 2),
                           static_cast<int>(at.y + (area.y - static_cast<float>(size_.y)) / 2)};
         ImGui::Dummy(area);
+        places.mark("picture", ImVec2(static_cast<float>(shown_->x + size_.x / 2), static_cast<float>(shown_->y + size_.y / 2)));
+        const ImGuiIO& io = ImGui::GetIO();
+        const Vector2i pixel{static_cast<int>(io.MousePos.x) - shown_->x, static_cast<int>(io.MousePos.y) - shown_->y};
+        if (ImGui::IsItemHovered() && io.KeyCtrl && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && pixel.x >= 0 &&
+            pixel.y >= 0 && pixel.x < size_.x && pixel.y < size_.y)
+            clicked = pixel;
     }
     ImGui::End();
     ImGui::PopStyleVar();
     size_ = fitted;
+    return clicked;
+}
+
+std::optional<std::size_t> StudioPicture::pickClip(DemoContext& context, float t, Vector2i pixel)
+{
+    if (!target_ || target_->size() != size_)
+        return std::nullopt;
+    const auto readPixel = [&] {
+        std::uint8_t rgba[4] = {};
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, target_->name());
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(pixel.x, size_.y - 1 - pixel.y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+        return std::array<std::uint8_t, 4>{rgba[0], rgba[1], rgba[2], rgba[3]};
+    };
+    const std::size_t clips = context.activeClipsAt(t).size();
+    drawFrameInto(context, t, *target_, 0);
+    std::array<std::uint8_t, 4> before = readPixel();
+    std::optional<std::size_t> drew;
+    for (std::size_t k = 1; k <= clips; ++k) {
+        drawFrameInto(context, t, *target_, k);
+        const std::array<std::uint8_t, 4> now = readPixel();
+        if (now != before)
+            drew = k - 1;
+        before = now;
+    }
+    drawFrameInto(context, t, *target_);
+    return drew;
 }
 
 void StudioPicture::copyToWindow(int windowHeight) const

@@ -8,6 +8,7 @@
 
 #include "bitmap/pixel_image.h"
 #include "math/vector.h"
+#include "shell/studio_places.h"
 
 namespace zf {
 
@@ -23,8 +24,14 @@ public:
     // The frame at t drawn at the size the window had last frame (before the panels are built,
     // so their cost is their own).
     void drawFrame(DemoContext& context, float t);
-    // The window with the picture; it remembers the size for the next frame.
-    void drawWindow(Vector2i windowSize, float bottomPanelsHeight, float rightPanelWidth);
+    // The window with the picture; it remembers the size for the next frame. Answers the pixel
+    // of the picture (from its top left) that was Ctrl-clicked this frame, if one was.
+    std::optional<Vector2i> drawWindow(Vector2i windowSize, float bottomPanelsHeight, float rightPanelWidth,
+                                       StudioPlaces& places);
+    // Which of the clips playing at t drew `pixel`: the clips are drawn again one more at a
+    // time, and the last whose drawing changed the pixel is the one; nothing when none did.
+    // The picture is drawn whole again after.
+    std::optional<std::size_t> pickClip(DemoContext& context, float t, Vector2i pixel);
     // After the panels are laid out, before they are drawn: the picture copied into the
     // window's back buffer where its window shows it.
     void copyToWindow(int windowHeight) const;

@@ -1,6 +1,7 @@
 #include "shell/studio_replay.h"
 
 #include <cstring>
+#include <utility>
 #include <fstream>
 #include <sstream>
 
@@ -22,6 +23,36 @@ std::string readScript(const std::string& path)
     return text.str();
 }
 
+// SDL's names, and one word for those it spells with a space.
+SDL_Keycode keyNamed(const std::string& name)
+{
+    static constexpr std::pair<const char*, SDL_Keycode> oneWord[] = {
+        {"lctrl", SDLK_LCTRL}, {"rctrl", SDLK_RCTRL}, {"lshift", SDLK_LSHIFT},
+        {"rshift", SDLK_RSHIFT}, {"lalt", SDLK_LALT}, {"ralt", SDLK_RALT}};
+    for (const auto& [word, key] : oneWord)
+        if (name == word)
+            return key;
+    return SDL_GetKeyFromName(name.c_str());
+}
+
+Uint16 chordBits(const InputStep& step)
+{
+    return static_cast<Uint16>((step.ctrl ? KMOD_LCTRL : 0) | (step.shift ? KMOD_LSHIFT : 0) | (step.alt ? KMOD_LALT : 0));
+}
+
+Uint16 modifierBit(SDL_Keycode key)
+{
+    switch (key) {
+    case SDLK_LCTRL: return KMOD_LCTRL;
+    case SDLK_RCTRL: return KMOD_RCTRL;
+    case SDLK_LSHIFT: return KMOD_LSHIFT;
+    case SDLK_RSHIFT: return KMOD_RSHIFT;
+    case SDLK_LALT: return KMOD_LALT;
+    case SDLK_RALT: return KMOD_RALT;
+    default: return KMOD_NONE;
+    }
+}
+
 } // namespace
 
 StudioReplay::StudioReplay(const std::string& path, SDL_Window* window)
@@ -29,9 +60,10 @@ StudioReplay::StudioReplay(const std::string& path, SDL_Window* window)
 {
     keys_.resize(steps_.size(), SDLK_UNKNOWN);
     for (std::size_t i = 0; i < steps_.size(); ++i) {
-        if (steps_[i].kind != InputStep::Key)
+        const InputStep::Kind kind = steps_[i].kind;
+        if (kind != InputStep::Key && kind != InputStep::KeyDown && kind != InputStep::KeyUp)
             continue;
-        keys_[i] = SDL_GetKeyFromName(steps_[i].text.c_str());
+        keys_[i] = keyNamed(steps_[i].text);
         if (keys_[i] == SDLK_UNKNOWN)
             throw InputScriptError(path + ":" + std::to_string(steps_[i].line) + ": no key is named '" +
                                    steps_[i].text + "'");
@@ -53,14 +85,16 @@ void StudioReplay::pushKey(const InputStep& step, bool down)
     const SDL_Keycode key = keys_[static_cast<std::size_t>(&step - steps_.data())];
     event.key.keysym.sym = key;
     event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-    Uint16 mod = KMOD_NONE;
-    if (down) {
-        mod |= step.ctrl ? KMOD_LCTRL : 0;
-        mod |= step.shift ? KMOD_LSHIFT : 0;
-        mod |= step.alt ? KMOD_LALT : 0;
-    }
-    event.key.keysym.mod = mod;
+    // The modifiers held, as the window's own events say them: a chord's while its key is
+    // down, a modifier key's own from its press to its release.
+    if (down)
+        held_ |= chordBits(step) | modifierBit(key);
+    else
+        held_ &= static_cast<Uint16>(~modifierBit(key));
+    event.key.keysym.mod = held_;
     push(event);
+    if (!down && step.kind == InputStep::Key)
+        held_ &= static_cast<Uint16>(~chordBits(step));
 }
 
 void StudioReplay::pushButton(bool down)
@@ -110,6 +144,8 @@ bool StudioReplay::afterFrame(const StudioPlaces& places, const Grab& grab)
         pushKey(step, true);
         keyUp_ = &step;
         break;
+    case InputStep::KeyDown: pushKey(step, true); break;
+    case InputStep::KeyUp: pushKey(step, false); break;
     case InputStep::Text:
         // Text events carry at most 31 bytes each.
         for (std::size_t at = 0; at < step.text.size(); at += 31) {

@@ -39,6 +39,7 @@ private:
     const InputStep* keyUp_ = nullptr; // a key pressed last frame, released now
     ImVec2 pointer_{0, 0};
     bool buttonDown_ = false;
+    Uint16 held_ = KMOD_NONE; // modifier keys down
 };
 
 } // namespace zf

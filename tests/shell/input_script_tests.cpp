@@ -51,8 +51,11 @@ TEST(InputScript, ReadsEveryStepAndSpellsOutClicksAndDrags)
 
 TEST(InputScript, AKeyAloneAndAPlusKeyAreKeys)
 {
-    const std::vector<InputStep> steps = parseInputScript("key space\nkey shift++\n", "s");
-    ASSERT_EQ(steps.size(), 2u);
+    const std::vector<InputStep> steps = parseInputScript("key space\nkey shift++\ndown lctrl\nup lctrl\n", "s");
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_EQ(steps[2].kind, InputStep::KeyDown);
+    EXPECT_EQ(steps[3].kind, InputStep::KeyUp);
+    EXPECT_EQ(steps[3].text, "lctrl");
     EXPECT_EQ(steps[0].text, "space");
     EXPECT_FALSE(steps[0].ctrl || steps[0].shift || steps[0].alt);
     EXPECT_EQ(steps[1].text, "+");
@@ -70,6 +73,7 @@ TEST(InputScript, ALineThatIsNotAStepIsNamed)
         {"wait 0", "s.txt:1: wait takes a whole number of frames"},
         {"wait 2.5", "s.txt:1: wait takes a whole number of frames"},
         {"key", "s.txt:1: key needs a key's name"},
+        {"down", "s.txt:1: down needs a key's name"},
         {"key meta+s", "s.txt:1: 'meta' is not a modifier"},
         {"move", "s.txt:1: move needs a place"},
         {"move 3", "s.txt:1: missing the y move"},

@@ -1,5 +1,6 @@
 // The studio as a whole, driven by a written session under the test's X server: a copy of the
-// showcase opened, a node found and selected, a value dragged, a key moved, a third edit
+// showcase opened, a node found and selected, a value dragged, the clip drawing a pixel of the
+// picture picked by a Ctrl-click, a key moved under it, a third edit
 // undone, the source saved, the picture grabbed. The saved file must compile, differ from the
 // original in exactly the two edited tokens, and the program's screenshot of it at the grabbed
 // time must be the studio's picture, pixel for pixel.
@@ -115,7 +116,9 @@ TEST_F(StudioSession, EditsUndoSaveAndThePictureIsTheProgramsScreenshot)
                                            "wait 2\n"
                                            "drag field:amplitude 30 0\n"
                                            "wait 2\n"
-                                           "click node:wire\n"
+                                           "down lctrl         # Ctrl-click in the picture: the wire clip's root\n"
+                                           "click picture\n"
+                                           "up lctrl\n"
                                            "wait 2\n"
                                            "click input:0      # its camera\n"
                                            "wait 2\n"
