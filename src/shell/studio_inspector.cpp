@@ -32,10 +32,10 @@ std::string nodeName(const doc::Node& node, int item)
     return node.label.empty() ? "#" + std::to_string(item) + " " + cls : node.label + " (" + cls + ")";
 }
 
-// A node's place: its label, or #N.
+// A node's place: its label, or its item number (a script's # starts a comment).
 std::string nodePlace(const doc::Node& node, int item)
 {
-    return "node:" + (node.label.empty() ? "#" + std::to_string(item) : node.label);
+    return "node:" + (node.label.empty() ? std::to_string(item) : node.label);
 }
 
 // The middle of the first of `count` widgets side by side (a vector's x), from the width the

@@ -154,17 +154,20 @@ bool StudioTimeline::draw(SourceEditor& editor, const TempoMap& tempo, TimeContr
             loopDragged_ = false;
         }
     }
+    // On the tracks and the music a press seeks and a drag scrubs; on the ruler a drag sets the
+    // loop, and only a click (let go where it was pressed) seeks.
     if (ImGui::IsItemActive() && !grab_) {
         if (loopFrom_ && std::abs(view_.xAt(*loopFrom_) - mx) >= loopDragPixels)
             loopDragged_ = true;
-        if (!loopDragged_)
+        if (!loopFrom_)
             seek(std::clamp(view_.secondsAt(mx), 0.0, end));
     }
     if (loopFrom_ && ImGui::IsItemDeactivated()) {
-        if (loopDragged_) {
-            const bool snap = !io.KeyAlt;
+        const bool snap = !io.KeyAlt;
+        if (loopDragged_)
             control.setLoop(snapToBeat(*loopFrom_, tempo, snap), snapToBeat(view_.secondsAt(mx), tempo, snap));
-        }
+        else
+            seek(std::clamp(*loopFrom_, 0.0, end));
         loopFrom_.reset();
         loopDragged_ = false;
     }
