@@ -178,6 +178,11 @@ void drawShortcuts(bool& open)
         {"ruler: right click", "no loop"},
         {"wheel (Shift)", "zoom the timeline about the pointer (scroll)"},
         {"clip: drag body / end", "move / resize, snapping to beats (Alt: free)"},
+        {"Ctrl-click in the picture", "select the root of the clip that drew the pixel"},
+        {"curve view: drag a key", "move it, snapping to beats (Alt: free)"},
+        {"curve view: double click", "add a key there"},
+        {"curve view: Delete", "remove the selected key"},
+        {"curve view: right click", "a key's interpolation and shape"},
         {"F1", "this list"},
         {"Esc", "quit"},
     };
