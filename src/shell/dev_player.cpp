@@ -304,6 +304,7 @@ void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& liv
     });
 
     StatusLine status;
+    PanelLayer panelLayer;
     PanelTimer panels, copy;
     // Every frame's, for the report after a replayed session.
     std::vector<double> panelMs, copyTimes;
@@ -368,7 +369,7 @@ void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& liv
         picture.copyToWindow(height);
         const double copyMs = copy.stopMs();
         glPushAttrib(GL_ALL_ATTRIB_BITS);
-        renderPanels(*ImGui::GetDrawData());
+        panelLayer.render(*ImGui::GetDrawData(), {width, height});
         glPopAttrib();
         const double ms = panels.stopMs() - copyMs;
         status.record(dt * 1000, ms);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "render/frame.h"
 #include "render/gl.h"
 #include "shell/studio_layout.h"
 
@@ -20,17 +21,50 @@ bool isClearedPanel(const char* name)
                                [&](const char* panel) { return std::strcmp(panel, name) == 0; });
 }
 
-void clearRectangle(const ImGuiWindow& window, const ImDrawData& data)
+// A window's rectangle in GL's framebuffer pixels (rows from the bottom).
+struct Rectangle {
+    GLint x = 0, y = 0;
+    GLsizei w = 0, h = 0;
+};
+
+Rectangle windowRectangle(const ImGuiWindow& window, const ImDrawData& data)
 {
     const float scaleX = data.FramebufferScale.x, scaleY = data.FramebufferScale.y;
-    const auto x = static_cast<GLint>((window.Pos.x - data.DisplayPos.x) * scaleX);
-    const auto w = static_cast<GLsizei>(window.Size.x * scaleX);
-    const auto h = static_cast<GLsizei>(window.Size.y * scaleY);
+    Rectangle r;
+    r.x = static_cast<GLint>((window.Pos.x - data.DisplayPos.x) * scaleX);
+    r.w = static_cast<GLsizei>(window.Size.x * scaleX);
+    r.h = static_cast<GLsizei>(window.Size.y * scaleY);
     const auto framebufferHeight = static_cast<GLint>(data.DisplaySize.y * scaleY);
-    const auto y = framebufferHeight - static_cast<GLint>((window.Pos.y - data.DisplayPos.y) * scaleY) - h;
+    r.y = framebufferHeight - static_cast<GLint>((window.Pos.y - data.DisplayPos.y) * scaleY) - r.h;
+    return r;
+}
+
+// What a draw list draws, as one number: its vertices, indices and commands, and where.
+std::uint64_t fingerprint(const ImDrawList& list, const Rectangle& rect)
+{
+    std::uint64_t h = 14695981039346656037ull; // FNV-1a
+    const auto mix = [&](const void* data, std::size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < bytes; ++i)
+            h = (h ^ p[i]) * 1099511628211ull;
+    };
+    mix(list.VtxBuffer.Data, static_cast<std::size_t>(list.VtxBuffer.Size) * sizeof(ImDrawVert));
+    mix(list.IdxBuffer.Data, static_cast<std::size_t>(list.IdxBuffer.Size) * sizeof(ImDrawIdx));
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+        mix(&cmd.ClipRect, sizeof cmd.ClipRect);
+        mix(&cmd.TextureId, sizeof cmd.TextureId);
+        mix(&cmd.ElemCount, sizeof cmd.ElemCount);
+        mix(&cmd.UserCallback, sizeof cmd.UserCallback);
+    }
+    mix(&rect, sizeof rect);
+    return h;
+}
+
+void clearRectangle(const Rectangle& r)
+{
     glPushAttrib(GL_SCISSOR_BIT | GL_COLOR_BUFFER_BIT);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(x, y, w, h);
+    glScissor(r.x, r.y, r.w, r.h);
     const ImVec4 c = ImGui::GetStyleColorVec4(ImGuiCol_WindowBg);
     // The style's colour as it would blend over the dark window behind.
     glClearColor(c.x * c.w, c.y * c.w, c.z * c.w, 1);
@@ -58,19 +92,42 @@ bool beginClearedPanel(const char* name, ImGuiWindowFlags flags)
     return shown;
 }
 
-void renderPanels(ImDrawData& data)
+PanelLayer::PanelLayer() = default;
+PanelLayer::~PanelLayer() = default;
+
+void PanelLayer::render(ImDrawData& data, Vector2i window)
 {
+    if (!layer_ || layer_->size() != window) {
+        layer_ = std::make_unique<OffscreenFramebuffer>(window);
+        drawn_.clear();
+    }
     for (int i = 0; i < data.CmdListsCount; ++i) {
         ImDrawList* list = data.CmdLists[i];
-        if (isClearedPanel(list->_OwnerName))
-            if (const ImGuiWindow* window = ImGui::FindWindowByName(list->_OwnerName))
-                clearRectangle(*window, data);
         ImDrawData one = data;
         one.CmdLists = &list;
         one.CmdListsCount = 1;
         one.TotalIdxCount = list->IdxBuffer.Size;
         one.TotalVtxCount = list->VtxBuffer.Size;
-        ImGui_ImplOpenGL2_RenderDrawData(&one);
+        const ImGuiWindow* panel = isClearedPanel(list->_OwnerName) ? ImGui::FindWindowByName(list->_OwnerName) : nullptr;
+        if (!panel) {
+            ImGui_ImplOpenGL2_RenderDrawData(&one);
+            continue;
+        }
+        const Rectangle rect = windowRectangle(*panel, data);
+        const std::uint64_t drawing = fingerprint(*list, rect);
+        std::uint64_t& held = drawn_[list->_OwnerName];
+        if (held != drawing) {
+            glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, layer_->name());
+            clearRectangle(rect);
+            ImGui_ImplOpenGL2_RenderDrawData(&one);
+            glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+            held = drawing;
+        }
+        glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, layer_->name());
+        glBindFramebufferEXT(GL_DRAW_FRAMEBUFFER_EXT, 0);
+        glBlitFramebufferEXT(rect.x, rect.y, rect.x + rect.w, rect.y + rect.h, rect.x, rect.y, rect.x + rect.w,
+                             rect.y + rect.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     }
 }
 

@@ -1,13 +1,24 @@
 #pragma once
 // The studio's panels to GL. A software rasterizer pays about ten times more for a blended
-// pixel than for a cleared one, and the panels' backgrounds are most of their pixels: so the
-// big panels are opened without a background, and their rectangles are cleared to the panel
-// colour just before each one's draw list, window by window from the back (so that a panel
-// moved over another still covers it).
+// pixel than for a cleared or copied one, and for every small shape: so the big panels are
+// opened without a background, drawn into a layer of their own with their rectangle cleared
+// to the panel colour first, and drawn there again only when what they draw changed; each
+// frame their rectangles are copied from the layer into the window. Other windows (popups,
+// the curve view, the preview) are drawn straight into the window, all in Dear ImGui's order
+// from the back, so that a window moved over a panel still covers it.
 
 #include <imgui.h>
 
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "math/vector.h"
+
 namespace zf {
+
+class OffscreenFramebuffer;
 
 // Begin for one of the cleared panels (studio_layout.h lists them).
 bool beginClearedPanel(const char* name, ImGuiWindowFlags flags = 0);
@@ -18,7 +29,16 @@ bool beginClearedPanel(const char* name, ImGuiWindowFlags flags = 0);
 void beginOpaque(ImDrawList& draw);
 void endOpaque(ImDrawList& draw);
 
-// Renders the frame's draw data: each cleared panel's rectangle cleared first.
-void renderPanels(ImDrawData& data);
+class PanelLayer {
+public:
+    PanelLayer();
+    ~PanelLayer();
+    // Renders the frame's draw data into the window's back buffer (`window` pixels).
+    void render(ImDrawData& data, Vector2i window);
+
+private:
+    std::unique_ptr<OffscreenFramebuffer> layer_;
+    std::map<std::string, std::uint64_t> drawn_; // per panel: what the layer holds of it
+};
 
 } // namespace zf

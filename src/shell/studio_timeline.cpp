@@ -127,9 +127,14 @@ bool StudioTimeline::draw(SourceEditor& editor, const TempoMap& tempo, TimeContr
     if (loopIn && loopOut)
         draw->AddRectFilled(ImVec2(view_.xAt(std::min(*loopIn, *loopOut)), origin.y),
                             ImVec2(view_.xAt(std::max(*loopIn, *loopOut)), origin.y + view_.rulerHeight), loopColour);
-    const float head = view_.xAt(now);
-    draw->AddLine(ImVec2(head, origin.y), ImVec2(head, bottom), playheadColour, 2);
     draw->PopClipRect();
+    // The playhead goes on top of everything, so that the panel itself stays the same while
+    // the music plays (and is drawn again only when it changes).
+    ImDrawList* front = ImGui::GetForegroundDrawList();
+    const float head = view_.xAt(now);
+    front->PushClipRect(origin, ImVec2(origin.x + width, bottom), true);
+    front->AddLine(ImVec2(head, origin.y), ImVec2(head, bottom), playheadColour, 2);
+    front->PopClipRect();
 
     // The whole area takes the pointer.
     ImGui::InvisibleButton("area", ImVec2(width, bottom - origin.y));
