@@ -93,6 +93,13 @@ struct StatusLine {
     std::size_t next = 0;
     std::size_t frames = 0;
     std::string reloadError;
+    // What the line shows of the numbers that change every frame, ten times a second: the
+    // line is drawn again only when what it shows changes.
+    static constexpr double refreshSeconds = 0.1;
+    double shownAt = -1;
+    std::string shownTime;
+    std::array<float, 120> shownFrames{};
+    float shownPanels = 0;
 
     void record(double frameMs, double panelMs)
     {
@@ -119,15 +126,24 @@ struct StatusLine {
         beginClearedPanel("status",
                      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                          ImGuiWindowFlags_NoBringToFrontOnFocus);
-        ImGui::Text("%7.2f s  bar %-5s %-10s %s %.2gx  %5.1f fps", c.time(), now.barBeat.c_str(), now.section.c_str(),
-                    c.playing() ? "playing" : "paused ", c.speed(), fps);
+        if (ImGui::GetTime() - shownAt >= refreshSeconds) {
+            shownAt = ImGui::GetTime();
+            char text[160];
+            std::snprintf(text, sizeof text, "%7.2f s  bar %-5s %-10s %s %.2gx  %5.1f fps", c.time(), now.barBeat.c_str(),
+                          now.section.c_str(), c.playing() ? "playing" : "paused ", c.speed(), fps);
+            shownTime = text;
+            // Oldest first.
+            for (std::size_t i = 0; i < frameTimes.size(); ++i)
+                shownFrames[i] = frameTimes[(next + i) % frameTimes.size()];
+            shownPanels = panelMedian();
+        }
+        ImGui::TextUnformatted(shownTime.c_str());
         ImGui::SameLine();
-        ImGui::PlotLines("##ms", frameTimes.data(), static_cast<int>(frameTimes.size()), static_cast<int>(next), nullptr, 0,
-                         50, ImVec2(120, 16));
+        ImGui::PlotLines("##ms", shownFrames.data(), static_cast<int>(shownFrames.size()), 0, nullptr, 0, 50, ImVec2(120, 16));
         if (ImGui::IsItemHovered())
             ImGui::SetTooltip("frame times of the last two seconds, 0 to 50 ms");
         ImGui::SameLine();
-        ImGui::Text("panels %.2f ms", panelMedian());
+        ImGui::Text("panels %.2f ms", static_cast<double>(shownPanels));
         if (c.loopIn()) {
             ImGui::SameLine();
             if (c.loopOut())

@@ -84,6 +84,20 @@ void endOpaque(ImDrawList& draw)
     draw.AddCallback([](const ImDrawList*, const ImDrawCmd*) { glEnable(GL_BLEND); }, nullptr);
 }
 
+void uploadImage(GlTexture& texture, const PixelImage& image, GLint minFilter)
+{
+    if (!texture)
+        texture = GlTexture::create();
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width(), image.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels());
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+}
+
 bool beginClearedPanel(const char* name, ImGuiWindowFlags flags)
 {
     ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 0));

@@ -14,7 +14,9 @@
 #include <memory>
 #include <string>
 
+#include "bitmap/pixel_image.h"
 #include "math/vector.h"
+#include "render/gl_handles.h"
 
 namespace zf {
 
@@ -28,6 +30,10 @@ bool beginClearedPanel(const char* name, ImGuiWindowFlags flags = 0);
 // and leaves them pushed, one level of GL's stacks a frame.
 void beginOpaque(ImDrawList& draw);
 void endOpaque(ImDrawList& draw);
+
+// `image` into `texture` (made when it has no name yet), to show with Dear ImGui: nearest
+// pixels when enlarged, `minFilter` when made smaller.
+void uploadImage(GlTexture& texture, const PixelImage& image, GLint minFilter);
 
 class PanelLayer {
 public:

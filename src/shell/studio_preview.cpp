@@ -107,16 +107,7 @@ void StudioPreview::drawBitmap(Operator& node)
         return;
     // Uploaded again only when the bitmap changed.
     if (!image_ || imageOf_ != &node || imageChange_ != node.getChangeCounter()) {
-        if (!image_)
-            image_ = GlTexture::create();
-        GLint previous = 0;
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-        glBindTexture(GL_TEXTURE_2D, image_);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width(), image.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels());
-        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+        uploadImage(image_, image, GL_LINEAR);
         imageOf_ = &node;
         imageChange_ = node.getChangeCounter();
     }

@@ -50,16 +50,7 @@ void StudioTimeline::drawMusic(ImDrawList* draw, const MusicOverview& music, flo
     const StripView wanted{view_.firstSecond, view_.pixelsPerSecond, w};
     if (!strip_ || !(stripView_ == wanted)) {
         const PixelImage image = musicStrip(music, view_.firstSecond, view_.pixelsPerSecond, w, static_cast<int>(musicHeight));
-        if (!strip_)
-            strip_ = GlTexture::create();
-        GLint previous = 0;
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-        glBindTexture(GL_TEXTURE_2D, strip_);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width(), image.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels());
-        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+        uploadImage(strip_, image, GL_NEAREST);
         stripView_ = wanted;
     }
     const float left = view_.left;

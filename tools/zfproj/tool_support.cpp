@@ -233,23 +233,23 @@ float parseAspect(const std::string& text)
     return ratio;
 }
 
-float parseNumber(const std::string& option, const std::string& text)
+namespace {
+
+template <class Number>
+Number parseFinite(const std::string& option, const std::string& text)
 {
-    float x = 0;
+    Number x = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), x);
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(x))
         throw UsageError(option + " takes a number, not '" + text + "'");
     return x;
 }
 
-double parseSeconds(const std::string& option, const std::string& text)
-{
-    double x = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), x);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(x))
-        throw UsageError(option + " takes a number, not '" + text + "'");
-    return x;
-}
+} // namespace
+
+float parseNumber(const std::string& option, const std::string& text) { return parseFinite<float>(option, text); }
+
+double parseSeconds(const std::string& option, const std::string& text) { return parseFinite<double>(option, text); }
 
 int parseInteger(const std::string& option, const std::string& text)
 {
