@@ -12,16 +12,6 @@ namespace {
 
 constexpr double step = 1.0 / 1024; // the blob's time and value steps
 
-// How many nodes the tree under `node` has, itself included: items are numbered in tree order,
-// so its tree holds the items from its own to that many after.
-int treeSize(const doc::Node& node)
-{
-    int n = 1;
-    for (const doc::Node& child : node.children)
-        n += treeSize(child);
-    return n;
-}
-
 } // namespace
 
 ClipClock clipClockOf(const doc::Document& document, int item)
@@ -32,7 +22,7 @@ ClipClock clipClockOf(const doc::Document& document, int item)
             const int root = clip.root.index;
             if (root <= 0 || static_cast<std::size_t>(root) >= items.size())
                 continue;
-            if (item >= root && item < root + treeSize(*items[static_cast<std::size_t>(root)]))
+            if (item >= root && item < root + doc::treeSize(*items[static_cast<std::size_t>(root)]))
                 return {clip.start * step, clip.offset * step, clip.scale * step};
         }
     return {};

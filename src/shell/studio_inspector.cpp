@@ -220,10 +220,7 @@ void StudioInspector::drawList(DemoRun& run)
             continue;
         if (selected_ == 0)
             selected_ = item;
-        const std::string name = "playing: " + nodeName(*nodes[static_cast<std::size_t>(item)], item);
-        if (ImGui::Selectable(name.c_str(), selected_ == item))
-            selected_ = item;
-        places_.markItem(nodePlace(*nodes[static_cast<std::size_t>(item)], item));
+        drawTree(*nodes[static_cast<std::size_t>(item)], item, nodes, "playing: ");
     }
     ImGui::Separator();
     doc::forEachNode(editor_->compiled().document.graph, [&](const doc::Node& node, int item) {
@@ -235,6 +232,47 @@ void StudioInspector::drawList(DemoRun& run)
         places_.markItem(nodePlace(node, item));
     });
     ImGui::EndChild();
+}
+
+// A node and, opened, what it links to and its inputs, each selectable; a clip's tree.
+void StudioInspector::drawTree(const doc::Node& node, int item, const std::vector<const doc::Node*>& nodes,
+                               const std::string& prefix)
+{
+    const bool links = std::any_of(node.fields.begin(), node.fields.end(), [](const doc::Field& f) {
+        return f.mode == ModeLinked && f.link.index > 0;
+    });
+    ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
+    if (node.children.empty() && !links)
+        flags |= ImGuiTreeNodeFlags_Leaf;
+    if (selected_ == item)
+        flags |= ImGuiTreeNodeFlags_Selected;
+    const bool open = ImGui::TreeNodeEx(reinterpret_cast<void*>(static_cast<std::intptr_t>(item)), flags, "%s%s",
+                                        prefix.c_str(), nodeName(node, item).c_str());
+    if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen())
+        selected_ = item;
+    places_.markItem(nodePlace(node, item));
+    if (!open)
+        return;
+    const ClassLayout* layout = OperatorCatalog::standard().layout(node.typeId);
+    for (std::size_t f = 0; f < node.fields.size(); ++f) {
+        const doc::Field& field = node.fields[f];
+        if (field.mode != ModeLinked || field.link.index <= 0 || static_cast<std::size_t>(field.link.index) >= nodes.size())
+            continue;
+        const std::string text = layout->fields[f].name + " <- link " + nodeName(*nodes[static_cast<std::size_t>(field.link.index)], field.link.index);
+        ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(150, 200, 255, 255));
+        ImGui::TreeNodeEx(reinterpret_cast<void*>(static_cast<std::intptr_t>(-item * 64 - static_cast<int>(f))),
+                          ImGuiTreeNodeFlags_Leaf | ImGuiTreeNodeFlags_NoTreePushOnOpen, "%s", text.c_str());
+        ImGui::PopStyleColor();
+        if (ImGui::IsItemClicked())
+            selected_ = field.link.index;
+    }
+    // Items are numbered in tree order: a child's number follows its elder siblings' trees.
+    int child = item + 1;
+    for (const doc::Node& c : node.children) {
+        drawTree(c, child, nodes, "");
+        child += doc::treeSize(c);
+    }
+    ImGui::TreePop();
 }
 
 void StudioInspector::drawFields(DemoRun& run, int item)

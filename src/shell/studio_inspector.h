@@ -18,6 +18,9 @@
 namespace zf {
 
 class DemoRun;
+namespace doc {
+struct Node;
+}
 class LiveProject;
 class TimeControl;
 class SourceEditor;
@@ -55,6 +58,7 @@ private:
 
     void drawFields(DemoRun& run, int item);
     void drawList(DemoRun& run);
+    void drawTree(const doc::Node& node, int item, const std::vector<const doc::Node*>& nodes, const std::string& prefix);
     void replay(DemoRun& run);
     void openEditor();
 

@@ -57,4 +57,12 @@ int findItem(const Section& section, std::string_view name)
     return 0;
 }
 
+int treeSize(const Node& node)
+{
+    int n = 1;
+    for (const Node& child : node.children)
+        n += treeSize(child);
+    return n;
+}
+
 } // namespace zf::doc

@@ -144,5 +144,8 @@ std::vector<const Node*> itemTable(const Section& section);
 
 // The item index named by a label or by "#N", or 0 when nothing matches.
 int findItem(const Section& section, std::string_view name);
+// How many nodes the tree under `node` holds, itself included: items are numbered in tree
+// order, so its tree holds the items from its own to that many after.
+int treeSize(const Node& node);
 
 } // namespace zf::doc
