@@ -140,48 +140,66 @@ void StudioCurveView::drawCurves(SourceEditor& editor, DemoRun& run, const Tempo
     view_->height = area.y - rulerHeight;
     const CurveView& view = *view_;
 
-    ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->PushClipRect(at, ImVec2(at.x + area.x, at.y + area.y), true);
-    drawRuler(draw, view, clock, tempo);
     Operator& running = *run.project().items.at(static_cast<std::size_t>(target.item));
-    for (std::size_t c = 0; c < curves.size(); ++c) {
+    const Canvas canvas{view, curves, running, clock, tempo};
+    paint(canvas, now, places);
+    ImGui::InvisibleButton("canvas", area);
+    places.mark("curveview", ImVec2(at.x + area.x / 2, view.top + view.height / 2));
+    // A key let go, added or removed: the running curves are the compiled ones (an edit the
+    // project refused leaves them as they were written).
+    if (takePointer(canvas, editor, run, field))
+        playField(editor, run);
+    drawShapePopup(editor, run);
+}
+
+// The ruler, each curve as the engine evaluates it (every other pixel) with its keys, the
+// playhead.
+void StudioCurveView::paint(const Canvas& canvas, double now, StudioPlaces& places) const
+{
+    const CurveView& view = canvas.view;
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    draw->PushClipRect(ImVec2(view.left, view.top - rulerHeight), ImVec2(view.left + view.width, view.top + view.height), true);
+    drawRuler(draw, view, canvas.clock, canvas.tempo);
+    for (std::size_t c = 0; c < canvas.curves.size(); ++c) {
         const ImU32 colour = componentColours[c % std::size(componentColours)];
-        // The curve as the engine evaluates it, every other pixel.
-        if (AnimationOperator* curve = fieldCurve(running, target.field, c)) {
+        if (AnimationOperator* curve = fieldCurve(canvas.running, target_->field, c)) {
             std::vector<ImVec2> points;
             for (float x = view.left; x <= view.left + view.width; x += 2)
                 points.emplace_back(x, view.yAt(curve->evaluate(static_cast<float>(view.localAt(x)))));
             draw->AddPolyline(points.data(), static_cast<int>(points.size()), colour, 0, 1.5f);
         }
-        for (std::size_t k = 0; k < curves[c].keys.size(); ++k) {
-            const ImVec2 p(view.xAt(curves[c].keys[k].time * step), view.yAt(curves[c].keys[k].value * step));
+        const std::vector<doc::Key>& keys = canvas.curves[c].keys;
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            const ImVec2 p(view.xAt(keys[k].time * step), view.yAt(keys[k].value * step));
             const bool chosen = selected_ && selected_->component == c && selected_->key == k;
             draw->AddRectFilled(ImVec2(p.x - 3, p.y - 3), ImVec2(p.x + 4, p.y + 4), chosen ? IM_COL32(255, 220, 60, 255) : colour);
             places.mark("curvekey:" + std::to_string(c) + ":" + std::to_string(k), p);
         }
     }
-    const float head = view.xAt(clock.localAt(now));
+    const float head = view.xAt(canvas.clock.localAt(now));
     draw->AddLine(ImVec2(head, view.top - rulerHeight), ImVec2(head, view.top + view.height), playheadColour, 1.5f);
     draw->PopClipRect();
+}
 
-    ImGui::InvisibleButton("canvas", area);
+// What the pointer and Delete do to the keys; answers whether the source was written.
+bool StudioCurveView::takePointer(const Canvas& canvas, SourceEditor& editor, DemoRun& run, const doc::Field& field)
+{
+    const Target target = *target_;
+    const CurveView& view = canvas.view;
     const ImGuiIO& io = ImGui::GetIO();
     const float mx = io.MousePos.x, my = io.MousePos.y;
-    const std::optional<KeyHit> hit = hitKey(view, curves, mx, my);
-    places.mark("curveview", ImVec2(at.x + area.x / 2, view.top + view.height / 2));
+    const std::optional<KeyHit> hit = hitKey(view, canvas.curves, mx, my);
+    const double local = snapLocalToBeat(view.localAt(mx), canvas.clock, canvas.tempo, !io.KeyAlt);
     if (ImGui::IsItemActivated() && hit) {
         selected_ = hit;
-        const doc::Key& key = curves[hit->component].keys[hit->key];
+        const doc::Key& key = canvas.curves[hit->component].keys[hit->key];
         drag_ = Drag{*hit, key.time * step, key.value * step};
     }
     if (ImGui::IsItemActive() && drag_) {
         // A key stays between its neighbours: the keys of a curve are in time order.
         const std::vector<doc::Key>& keys = field.curves[drag_->key.component].keys;
         const std::size_t k = drag_->key.key;
-        double time = snapLocalToBeat(view.localAt(mx), clock, tempo, !io.KeyAlt);
-        time = std::max(time, k > 0 ? keys[k - 1].time * step : -1e9);
-        time = std::min(time, k + 1 < keys.size() ? keys[k + 1].time * step : 1e9);
-        drag_->time = time;
+        drag_->time = std::clamp(local, k > 0 ? keys[k - 1].time * step : -1e9, k + 1 < keys.size() ? keys[k + 1].time * step : 1e9);
         drag_->value = std::round(view.valueAt(my) * 1024) / 1024;
         doc::Curve moved = field.curves[drag_->key.component];
         moved.keys[k].time = toSteps(drag_->time);
@@ -193,40 +211,46 @@ void StudioCurveView::drawCurves(SourceEditor& editor, DemoRun& run, const Tempo
         drag_.reset();
         const doc::Key& was = field.curves[done.key.component].keys[done.key.key];
         if (toSteps(done.time) != was.time || toSteps(done.value) != was.value) {
-            editor.setKey(target.item, target.field, done.key.component, done.key.key, toSteps(done.time), toSteps(done.value));
             view_.reset();
+            editor.setKey(target.item, target.field, done.key.component, done.key.key, toSteps(done.time), toSteps(done.value));
         }
-    } else if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) && !hit) {
-        // On the curve nearest the pointer, at the pointer.
-        std::size_t nearest = 0;
-        float distance = 1e30f;
-        const double local = snapLocalToBeat(view.localAt(mx), clock, tempo, !io.KeyAlt);
-        for (std::size_t c = 0; c < curves.size(); ++c)
-            if (AnimationOperator* curve = fieldCurve(running, target.field, c)) {
-                const float d = std::abs(view.yAt(curve->evaluate(static_cast<float>(local))) - my);
-                if (d < distance) {
-                    distance = d;
-                    nearest = c;
-                }
-            }
-        editor.addKey(target.item, target.field, nearest, toSteps(local), toSteps(view.valueAt(my)));
+        return true;
+    }
+    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) && !hit) {
         view_.reset();
         selected_.reset();
-    } else if (ImGui::IsItemHovered() && ImGui::IsMouseClicked(ImGuiMouseButton_Right) && hit) {
+        editor.addKey(target.item, target.field, nearestCurve(canvas, local, my), toSteps(local), toSteps(view.valueAt(my)));
+        return true;
+    }
+    if (ImGui::IsItemHovered() && ImGui::IsMouseClicked(ImGuiMouseButton_Right) && hit) {
         selected_ = hit;
         ImGui::OpenPopup("key shape");
-    } else if (selected_ && ImGui::IsWindowFocused() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Delete))) {
-        editor.removeKey(target.item, target.field, selected_->component, selected_->key);
+        return false;
+    }
+    if (selected_ && ImGui::IsWindowFocused() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Delete))) {
+        const KeyHit gone = *selected_;
         view_.reset();
         selected_.reset();
-    } else {
-        drawShapePopup(editor, run);
-        return;
+        editor.removeKey(target.item, target.field, gone.component, gone.key);
+        return true;
     }
-    // A key let go, added or removed: the running curves are the compiled ones (an edit the
-    // project refused leaves them as they were written).
-    playField(editor, run);
-    drawShapePopup(editor, run);
+    return false;
+}
+
+// The component whose curve passes nearest the pointer's height at `local`.
+std::size_t StudioCurveView::nearestCurve(const Canvas& canvas, double local, float y) const
+{
+    std::size_t nearest = 0;
+    float distance = 1e30f;
+    for (std::size_t c = 0; c < canvas.curves.size(); ++c)
+        if (AnimationOperator* curve = fieldCurve(canvas.running, target_->field, c)) {
+            const float d = std::abs(canvas.view.yAt(curve->evaluate(static_cast<float>(local))) - y);
+            if (d < distance) {
+                distance = d;
+                nearest = c;
+            }
+        }
+    return nearest;
 }
 
 void StudioCurveView::playField(const SourceEditor& editor, DemoRun& run) const

@@ -18,6 +18,7 @@
 namespace zf {
 
 class DemoRun;
+class Operator;
 class SourceEditor;
 struct TempoMap;
 
@@ -43,7 +44,18 @@ private:
         KeyHit key;
         double time = 0, value = 0; // where it is now, local seconds and value
     };
+    // What one frame of the curve view works on.
+    struct Canvas {
+        const CurveView& view;
+        const std::vector<doc::Curve>& curves; // as shown: the dragged key where it is
+        Operator& running;
+        const ClipClock& clock;
+        const TempoMap& tempo;
+    };
     void reset();
+    void paint(const Canvas& canvas, double now, StudioPlaces& places) const;
+    bool takePointer(const Canvas& canvas, SourceEditor& editor, DemoRun& run, const doc::Field& field);
+    std::size_t nearestCurve(const Canvas& canvas, double local, float y) const;
     void drawCurves(SourceEditor& editor, DemoRun& run, const TempoMap& tempo, double now, StudioPlaces& places);
     void drawPlot(DemoRun& run, const TempoMap& tempo, double now);
     void drawShapePopup(SourceEditor& editor, DemoRun& run);

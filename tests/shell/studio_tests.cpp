@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -174,6 +176,64 @@ TEST_F(StudioSession, EditsUndoSaveAndThePictureIsTheProgramsScreenshot)
     EXPECT_EQ(differing, 0u) << "of " << fromStudio.pixelCount() << " pixels";
     EXPECT_GT(lit, fromStudio.pixelCount() / 100) << "the ribbon is in the picture";
     EXPECT_NE(studio.out.find("panels: median"), std::string::npos) << studio.out;
+}
+
+// A key's time on the wire clip's clock (it starts at 15 s) falls on a beat of the music
+// (125 bpm): the curve view snaps keys to beats.
+bool onABeat(double localTime)
+{
+    const double beats = (15 + localTime) / 0.48;
+    return std::abs(beats - std::round(beats)) < 0.01;
+}
+
+TEST_F(StudioSession, TheCurveViewMovesAndAddsKeysSnappedToBeats)
+{
+    std::ofstream(dir_ / "session.txt") << "key space\n"
+                                           "key pagedown\n"
+                                           "wait 3\n"
+                                           "click node:wire\n"
+                                           "wait 2\n"
+                                           "click input:0\n"
+                                           "wait 2\n"
+                                           "click view:eye\n"
+                                           "wait 3\n"
+                                           "drag curvekey:0:1 40 -20  # x's second key, later and higher\n"
+                                           "wait 3\n"
+                                           "click curveview 60 -30    # a double click: a key there\n"
+                                           "click curveview 60 -30\n"
+                                           "wait 3\n"
+                                           "key ctrl+s\n"
+                                           "wait 3\n"
+                                           "quit\n";
+    const Output studio = run(std::string(ZF_PROGRAM) + " --dev --project showcase.zfp --music " + ZF_TRACK +
+                                  " --input-script session.txt",
+                              dir_);
+    ASSERT_EQ(studio.status, 0) << studio.err;
+    const std::vector<std::string> before = linesOf(original_), after = linesOf(readText(dir_ / "showcase.zfp"));
+    ASSERT_EQ(after.size(), before.size() + 1) << "one key line added";
+    // The moved key: its line in place, time and value changed, its options kept.
+    const auto moved = std::find(before.begin(), before.end(), "          key 8 3 in smooth out smooth");
+    ASSERT_NE(moved, before.end());
+    const std::size_t line = static_cast<std::size_t>(moved - before.begin());
+    std::smatch key;
+    ASSERT_TRUE(std::regex_match(after[line], key, std::regex(R"(          key ([0-9.]+) ([0-9.]+) in smooth out smooth)")))
+        << after[line];
+    EXPECT_GT(std::stod(key[1].str()), 8.0);
+    EXPECT_TRUE(onABeat(std::stod(key[1].str()))) << key[1].str();
+    EXPECT_GT(std::stod(key[2].str()), 3.0);
+    // The added key: a plain line among the keys of one of the eye's curves, on a beat, the
+    // lines before and after it as they were.
+    std::size_t added = 0;
+    while (added < before.size() && (added == line || after[added] == before[added]))
+        ++added;
+    ASSERT_LT(added, after.size());
+    std::smatch plain;
+    ASSERT_TRUE(std::regex_match(after[added], plain, std::regex(R"(          key (-?[0-9.]+) (-?[0-9.]+))"))) << after[added];
+    EXPECT_TRUE(onABeat(std::stod(plain[1].str()))) << plain[1].str();
+    for (std::size_t i = added + 1; i < after.size(); ++i)
+        EXPECT_EQ(after[i], before[i - 1]);
+    const Output check = run(std::string(ZF_ZFPROJ) + " check showcase.zfp", dir_);
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
 }
 
 } // namespace
