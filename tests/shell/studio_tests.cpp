@@ -76,6 +76,15 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
+    // The studio on the copy, replaying `session`.
+    Output replay(const std::string& session) const
+    {
+        std::ofstream(dir_ / "session.txt") << session;
+        return run(std::string(ZF_PROGRAM) + " --dev --project showcase.zfp --music " + ZF_TRACK +
+                       " --input-script session.txt",
+                   dir_);
+    }
+
     fs::path dir_;
     std::string original_;
 };
@@ -109,34 +118,32 @@ std::pair<std::string, std::string> onlyWordChanged(const std::string& before, c
 
 TEST_F(StudioSession, EditsUndoSaveAndThePictureIsTheProgramsScreenshot)
 {
-    std::ofstream(dir_ / "session.txt") << "key space          # pause\n"
-                                           "key pagedown       # the next section: 15.36 s, the wire clip\n"
-                                           "wait 3\n"
-                                           "click search\n"
-                                           "text path\n"
-                                           "click node:path    # the spline under the wire\n"
-                                           "wait 2\n"
-                                           "drag field:amplitude 30 0\n"
-                                           "wait 2\n"
-                                           "down lctrl         # Ctrl-click in the picture: the wire clip's root\n"
-                                           "click picture\n"
-                                           "up lctrl\n"
-                                           "wait 2\n"
-                                           "click input:0      # its camera\n"
-                                           "wait 2\n"
-                                           "drag key:eye:0:1 20 0\n"
-                                           "wait 2\n"
-                                           "drag field:fieldOfView 30 0\n"
-                                           "wait 2\n"
-                                           "key ctrl+z         # the field of view again\n"
-                                           "wait 2\n"
-                                           "key ctrl+s\n"
-                                           "wait 3\n"
-                                           "grab studio.png\n"
-                                           "quit\n";
-    const Output studio = run(std::string(ZF_PROGRAM) + " --dev --project showcase.zfp --music " + ZF_TRACK +
-                                  " --input-script session.txt",
-                              dir_);
+    const std::string session = "key space          # pause\n"
+                                 "key pagedown       # the next section: 15.36 s, the wire clip\n"
+                                 "wait 3\n"
+                                 "click search\n"
+                                 "text path\n"
+                                 "click node:path    # the spline under the wire\n"
+                                 "wait 2\n"
+                                 "drag field:amplitude 30 0\n"
+                                 "wait 2\n"
+                                 "down lctrl         # Ctrl-click in the picture: the wire clip's root\n"
+                                 "click picture\n"
+                                 "up lctrl\n"
+                                 "wait 2\n"
+                                 "click input:0      # its camera\n"
+                                 "wait 2\n"
+                                 "drag key:eye:0:1 20 0\n"
+                                 "wait 2\n"
+                                 "drag field:fieldOfView 30 0\n"
+                                 "wait 2\n"
+                                 "key ctrl+z         # the field of view again\n"
+                                 "wait 2\n"
+                                 "key ctrl+s\n"
+                                 "wait 3\n"
+                                 "grab studio.png\n"
+                                 "quit\n";
+    const Output studio = replay(session);
     ASSERT_EQ(studio.status, 0) << studio.err;
 
     // Exactly the dragged value's token and the moved key's time changed.
@@ -188,26 +195,24 @@ bool onABeat(double localTime)
 
 TEST_F(StudioSession, TheCurveViewMovesAndAddsKeysSnappedToBeats)
 {
-    std::ofstream(dir_ / "session.txt") << "key space\n"
-                                           "key pagedown\n"
-                                           "wait 3\n"
-                                           "click node:wire\n"
-                                           "wait 2\n"
-                                           "click input:0\n"
-                                           "wait 2\n"
-                                           "click view:eye\n"
-                                           "wait 3\n"
-                                           "drag curvekey:0:1 40 -20  # x's second key, later and higher\n"
-                                           "wait 3\n"
-                                           "click curveview 60 -30    # a double click: a key there\n"
-                                           "click curveview 60 -30\n"
-                                           "wait 3\n"
-                                           "key ctrl+s\n"
-                                           "wait 3\n"
-                                           "quit\n";
-    const Output studio = run(std::string(ZF_PROGRAM) + " --dev --project showcase.zfp --music " + ZF_TRACK +
-                                  " --input-script session.txt",
-                              dir_);
+    const std::string session = "key space\n"
+                                 "key pagedown\n"
+                                 "wait 3\n"
+                                 "click node:wire\n"
+                                 "wait 2\n"
+                                 "click input:0\n"
+                                 "wait 2\n"
+                                 "click view:eye\n"
+                                 "wait 3\n"
+                                 "drag curvekey:0:1 40 -20  # x's second key, later and higher\n"
+                                 "wait 3\n"
+                                 "click curveview 60 -30    # a double click: a key there\n"
+                                 "click curveview 60 -30\n"
+                                 "wait 3\n"
+                                 "key ctrl+s\n"
+                                 "wait 3\n"
+                                 "quit\n";
+    const Output studio = replay(session);
     ASSERT_EQ(studio.status, 0) << studio.err;
     const std::vector<std::string> before = linesOf(original_), after = linesOf(readText(dir_ / "showcase.zfp"));
     ASSERT_EQ(after.size(), before.size() + 1) << "one key line added";
