@@ -75,10 +75,9 @@ namespace {
 const OffscreenFramebuffer& readbackFramebuffer(Vector2i size)
 {
     RenderContext& render = RenderContext::current();
-    if (!render.readbackTarget || render.readbackSize != size) {
+    if (!render.readbackTarget || render.readbackTarget->size() != size) {
         render.readbackTarget.reset();
         render.readbackTarget = std::make_unique<OffscreenFramebuffer>(size);
-        render.readbackSize = size;
     }
     return *render.readbackTarget;
 }

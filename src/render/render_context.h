@@ -70,7 +70,6 @@ public:
     // Where frames are drawn to be read back into images, kept from one to the next while
     // their size stays (frame.cpp).
     std::unique_ptr<OffscreenFramebuffer> readbackTarget;
-    Vector2i readbackSize{0, 0};
 
 private:
     std::uint64_t serial_;

@@ -322,7 +322,7 @@ void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& liv
     StatusLine status;
     PanelLayer panelLayer;
     PanelTimer panels, copy;
-    // Every frame's, for the report after a replayed session.
+    // Every frame's, for the report after a replayed session (kept only then).
     std::vector<double> panelMs, copyTimes;
     setInitialFrameState();
     Clock::time_point last = Clock::now(), lastPoll = last;
@@ -389,8 +389,10 @@ void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& liv
         glPopAttrib();
         const double ms = panels.stopMs() - copyMs;
         status.record(dt * 1000, ms);
-        panelMs.push_back(ms);
-        copyTimes.push_back(copyMs);
+        if (replay) {
+            panelMs.push_back(ms);
+            copyTimes.push_back(copyMs);
+        }
         window.present();
 
         if (replay && !replay->afterFrame(places, [&](const std::string& file) {

@@ -331,7 +331,7 @@ void StudioCurveView::drawPlot(DemoRun& run, const TempoMap& tempo, double now)
         plotAt_ = now;
     }
     const auto [low, high] = std::minmax_element(plot_.begin(), plot_.end());
-    ImGui::Text("%.4g at %.2f s   (%.4g .. %.4g over %.0f s around it)", evaluateAt(now), now, *low, *high, 2 * plotSeconds);
+    ImGui::Text("%.4g at %.2f s   (%.4g .. %.4g over %.0f s around it)", value->getValue(), now, *low, *high, 2 * plotSeconds);
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const ImVec2 area(std::max(50.0f, ImGui::GetContentRegionAvail().x), std::max(50.0f, ImGui::GetContentRegionAvail().y - 4));
     const double margin = std::max(1e-3, (*high - *low) / 10.0);

@@ -7,16 +7,15 @@
 #include <cmath>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
-#include "graph/animation_operator.h"
 #include "graph/field_access.h"
 #include "graph/type_ids.h"
 #include "playback/demo_run.h"
 #include "playback/live_project.h"
 #include "playback/time_control.h"
 #include "project/project_loader.h"
-#include "project/sync/track_curve.h"
 #include "project/text_format/class_layouts.h"
 #include "project/text_format/source_editor.h"
 #include "shell/studio_drawing.h"
@@ -189,8 +188,11 @@ bool StudioInspector::takeKey(int sym, bool ctrl, bool shift, DemoRun& run, Live
         return false;
     try {
         if (sym == SDLK_s) {
+            // A file that cannot be written stays unsaved, and the panel says so.
             const std::vector<std::string> saved = editor_->save([](const std::string& path, const std::string& text) {
-                std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+                std::ofstream out(path, std::ios::binary | std::ios::trunc);
+                if (!(out << text) || !out.flush())
+                    throw std::runtime_error(path + ": cannot be written; the edits are kept, unsaved");
             });
             live.acceptCurrent();
             message_ = "saved " + std::to_string(saved.size()) + " file(s)";
@@ -363,19 +365,17 @@ void StudioInspector::drawFields(DemoRun& run, int item)
         }
         ImGui::PopID();
     }
-    // Its inputs, to walk down the tree.
+    // Its inputs, to walk down the tree (numbered in tree order, as in drawTree).
     if (!node.children.empty()) {
         ImGui::Separator();
         ImGui::TextDisabled("inputs");
-        doc::forEachNode(editor_->compiled().document.graph, [&](const doc::Node& other, int index) {
-            for (std::size_t c = 0; c < node.children.size(); ++c) {
-                if (&node.children[c] != &other)
-                    continue;
-                if (ImGui::Selectable(("  " + nodeName(other, index)).c_str()))
-                    selected_ = index;
-                places_.markItem("input:" + std::to_string(c));
-            }
-        });
+        int child = item + 1;
+        for (std::size_t c = 0; c < node.children.size(); ++c) {
+            if (ImGui::Selectable(("  " + nodeName(node.children[c], child)).c_str()))
+                selected_ = child;
+            places_.markItem("input:" + std::to_string(c));
+            child += doc::treeSize(node.children[c]);
+        }
     }
     if (letGo && letGo->isKey)
         editor_->setKey(letGo->item, letGo->field, letGo->component, letGo->key, letGo->numbers[0], letGo->numbers[1]);

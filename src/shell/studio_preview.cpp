@@ -100,7 +100,7 @@ void StudioPreview::drawBitmap(Operator& node)
 {
     BitmapOperator& bitmap = *asBitmapOperator(&node);
     if (bitmap.isDirty())
-        bitmap.execute();
+        executeOperator(bitmap);
     const PixelImage& image = bitmap.getImage();
     ImGui::Text("%d x %d", image.width(), image.height());
     if (image.empty())
@@ -129,20 +129,28 @@ void StudioPreview::drawTexture(Operator& node)
 void StudioPreview::drawMesh(Operator& node, double wallSeconds)
 {
     MeshOperator& meshOperator = *asMeshOperator(&node);
-    meshOperator.execute();
+    if (meshOperator.isDirty())
+        executeOperator(meshOperator);
     const Mesh& mesh = meshOperator.mesh();
     ImGui::Text("%zu vertices: %d points, %d lines, %d triangles, %d quads", mesh.vertices.size(), mesh.pointCount,
                 mesh.lineCount, mesh.triangleCount, mesh.quadCount);
     if (mesh.vertices.empty())
         return;
-    // Turning about the vertical, seen a little from above, scaled to the box.
-    Vector3 low = mesh.vertices[0].position, high = low;
-    for (const MeshVertex& v : mesh.vertices) {
-        low = {std::min(low.x, v.position.x), std::min(low.y, v.position.y), std::min(low.z, v.position.z)};
-        high = {std::max(high.x, v.position.x), std::max(high.y, v.position.y), std::max(high.z, v.position.z)};
+    // Its bounds, found again only when the mesh changed.
+    if (boundsOf_ != &node || boundsChange_ != node.getChangeCounter()) {
+        Vector3 low = mesh.vertices[0].position, high = low;
+        for (const MeshVertex& v : mesh.vertices) {
+            low = {std::min(low.x, v.position.x), std::min(low.y, v.position.y), std::min(low.z, v.position.z)};
+            high = {std::max(high.x, v.position.x), std::max(high.y, v.position.y), std::max(high.z, v.position.z)};
+        }
+        middle_ = {(low.x + high.x) / 2, (low.y + high.y) / 2, (low.z + high.z) / 2};
+        radius_ = std::max(1e-6f, std::hypot(high.x - low.x, high.y - low.y, high.z - low.z) / 2);
+        boundsOf_ = &node;
+        boundsChange_ = node.getChangeCounter();
     }
-    const Vector3 middle{(low.x + high.x) / 2, (low.y + high.y) / 2, (low.z + high.z) / 2};
-    const float radius = std::max(1e-6f, std::hypot(high.x - low.x, high.y - low.y, high.z - low.z) / 2);
+    const Vector3 middle = middle_;
+    const float radius = radius_;
+    // Turning about the vertical, seen a little from above, scaled to the box.
     ImVec2 origin;
     const ImVec2 size = canvas(200, origin);
     const auto angle = static_cast<float>(wallSeconds * 0.6);
@@ -175,7 +183,8 @@ void StudioPreview::drawMesh(Operator& node, double wallSeconds)
 void StudioPreview::drawSpline(Operator& node)
 {
     SplineOperator& spline = *asSpline(&node);
-    spline.execute();
+    if (spline.isDirty())
+        executeOperator(spline);
     ImGui::DragFloatRange2("t", &splineFrom_, &splineTo_, 0.05f, -1000, 1000, "from %.2f", "to %.2f");
     ImGui::Combo("seen along", &splinePlane_, "z (x-y)\0y (x-z)\0x (z-y)\0");
     constexpr int samples = 200;

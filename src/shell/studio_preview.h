@@ -32,6 +32,10 @@ private:
     GlTexture image_;              // a bitmap's pixels
     const Operator* imageOf_ = nullptr;
     int imageChange_ = -1;
+    const Operator* boundsOf_ = nullptr; // the mesh whose middle and radius these are
+    int boundsChange_ = -1;
+    Vector3 middle_;
+    float radius_ = 1;
     std::unique_ptr<OffscreenFramebuffer> scene_; // a scene node drawn
     float splineFrom_ = 0, splineTo_ = 10;
     int splinePlane_ = 0;          // 0: x-y, 1: x-z, 2: z-y

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cstdint>
 
-#include "project/text_format/source_editor.h"
-#include "render/gl.h"
-#include "project/text_format/source_numbers.h"
 #include "playback/time_control.h"
+#include "project/text_format/source_editor.h"
+#include "project/text_format/source_numbers.h"
 #include "project/text_format/tempo_map.h"
+#include "render/gl.h"
 #include "shell/studio_drawing.h"
 #include "shell/studio_layout.h"
 
@@ -24,6 +24,7 @@ constexpr ImU32 tickColour = IM_COL32(200, 200, 200, 120);
 constexpr ImU32 playheadColour = IM_COL32(255, 80, 60, 255);
 constexpr ImU32 loopColour = IM_COL32(90, 200, 120, 90);
 constexpr float loopDragPixels = 4; // less is a click
+constexpr float musicHeight = 36;
 
 // A clip time as a source would read the same seconds: a beat between the blob's steps lands
 // where a frame first shows it, and is written back as the beat.
@@ -36,19 +37,13 @@ std::int32_t clipSteps(double seconds)
 
 } // namespace
 
-namespace {
-
-constexpr float musicHeight = 36;
-
-} // namespace
-
 // The strip is drawn on the CPU into a texture when the view moves, and shown as one opaque
 // quad: thousands of small cells cost a software rasterizer milliseconds every frame.
 void StudioTimeline::drawMusic(ImDrawList* draw, const MusicOverview& music, float width, float top)
 {
     const int w = std::max(1, static_cast<int>(width));
     const StripView wanted{view_.firstSecond, view_.pixelsPerSecond, w};
-    if (!strip_ || !(stripView_ == wanted)) {
+    if (!strip_ || stripView_ != wanted) {
         const PixelImage image = musicStrip(music, view_.firstSecond, view_.pixelsPerSecond, w, static_cast<int>(musicHeight));
         uploadImage(strip_, image, GL_NEAREST);
         stripView_ = wanted;
@@ -62,8 +57,8 @@ void StudioTimeline::drawMusic(ImDrawList* draw, const MusicOverview& music, flo
 
 float StudioTimeline::openingHeight(std::size_t tracks)
 {
-    const TimelineView view;
-    return 30 + view.trackHeight * static_cast<float>(std::max<std::size_t>(1, tracks)) + musicHeight + 40;
+    const TimelineView view = studioView();
+    return view.rulerHeight + view.trackHeight * static_cast<float>(std::max<std::size_t>(1, tracks)) + musicHeight + 40;
 }
 
 bool StudioTimeline::draw(SourceEditor& editor, const TempoMap& tempo, TimeControl& control, const Seek& seek,

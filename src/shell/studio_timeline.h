@@ -24,9 +24,8 @@ class StudioTimeline {
 public:
     using Seek = std::function<void(double seconds)>;
     // Draws the panel; answers true when a clip's times were written (the run plays the source
-    // again).
-    // The time comes from `control`; a seek goes through `seek` (so that the music follows), a
-    // loop dragged out on the ruler straight to `control`.
+    // again). The time comes from `control`; a seek goes through `seek` (so that the music
+    // follows), a loop dragged out on the ruler straight to `control`.
     bool draw(SourceEditor& editor, const TempoMap& tempo, TimeControl& control, const Seek& seek,
               const MusicOverview* music, StudioPlaces& places);
     // The panel's height for a timeline of `tracks` tracks, as it opens.
@@ -47,11 +46,14 @@ private:
 
     GlTexture strip_; // the music's strip as the view shows it
     StripView stripView_;
-    TimelineView view_ = [] {
+    // The layout's view with a ruler of two lines: bar numbers, then section names.
+    static TimelineView studioView()
+    {
         TimelineView v;
-        v.rulerHeight = 30; // bar numbers, then section names
+        v.rulerHeight = 30;
         return v;
-    }();
+    }
+    TimelineView view_ = studioView();
     std::optional<Grab> grab_;
     std::optional<double> loopFrom_; // where a press on the ruler was; a drag from it sets the loop
     bool loopDragged_ = false;
