@@ -2,6 +2,7 @@
 # libraries of lower layers, and sees only its own folder's headers and those of the
 # libraries it links: a wrong include fails to compile and a wrong link fails to configure.
 set(ZF_LAYER_zf_math 0)
+set(ZF_LAYER_zf_files 0)
 set(ZF_LAYER_zf_graph 1)
 set(ZF_LAYER_zf_bitmap 2)
 set(ZF_LAYER_zf_mesh 2)

@@ -1,5 +1,7 @@
 #include "graph/animation_operator.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 
@@ -50,12 +52,15 @@ void AnimationOperator::load(BlobReader& in)
     keys.reserve(curve.keys.size());
     for (const blob::KeyRecord& r : curve.keys)
         keys.push_back(animationKeyOf(r));
-    setCurve(std::move(keys), curve.before, curve.after);
+    setCurve(keys, curve.before, curve.after);
 }
 
-void AnimationOperator::setCurve(std::vector<AnimationKey> keys, int beforeKind, int afterKind)
+void AnimationOperator::setCurve(std::span<const AnimationKey> keys, int beforeKind, int afterKind)
 {
-    keys_ = std::move(keys);
+    // Grown by doubling, so that a curve lengthened a little at a time moves rarely.
+    if (keys.size() > keys_.capacity())
+        keys_.reserve(std::max(keys.size(), 2 * keys_.capacity()));
+    keys_.assign(keys.begin(), keys.end());
     beforeKind_ = beforeKind;
     afterKind_ = afterKind;
     beforeMapper_ = makeCurveMapper(beforeKind);

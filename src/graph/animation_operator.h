@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "graph/blob_reader.h"
@@ -69,7 +70,9 @@ public:
     void execute() override { clearDirty(); }
 
     // Replaces the curve (used by tools and tests that build curves without a blob).
-    void setCurve(std::vector<AnimationKey> keys, int beforeKind, int afterKind);
+    // Copies the keys into the ones held, whose room is reused: a curve set again and again
+    // (a sync editor's track while keys come) allocates nothing once it has grown.
+    void setCurve(std::span<const AnimationKey> keys, int beforeKind, int afterKind);
 
     // The curve's value at time t, before it is rounded to single precision.
     double evaluate(float t);

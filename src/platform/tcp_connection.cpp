@@ -1,5 +1,6 @@
 #include "platform/tcp_connection.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -93,33 +94,33 @@ bool TcpConnection::waitConnected(std::chrono::milliseconds limit)
     return state_ == State::Connected;
 }
 
-bool TcpConnection::send(std::span<const std::uint8_t> bytes)
+std::size_t TcpConnection::sendSome(std::span<const std::uint8_t> bytes)
 {
-    while (!bytes.empty() && state() == State::Connected) {
-        const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (n > 0) {
-            bytes = bytes.subspan(static_cast<std::size_t>(n));
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!waitFor(fd_, POLLOUT, std::chrono::seconds(1)))
-                close("the peer takes no more bytes");
-        } else if (n < 0 && errno != EINTR) {
+    std::size_t sent = 0;
+    while (sent < bytes.size() && state() == State::Connected) {
+        const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n > 0)
+            sent += static_cast<std::size_t>(n);
+        else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        else if (n < 0 && errno != EINTR)
             close(systemError(errno));
-        }
     }
-    return state_ == State::Connected;
+    return sent;
 }
 
-std::vector<std::uint8_t> TcpConnection::receive()
+std::vector<std::uint8_t> TcpConnection::receive(std::size_t limit)
 {
     std::vector<std::uint8_t> out;
     std::uint8_t buffer[4096];
     // A peer that sends without pause is read in bounded helpings, one a call.
-    while (state() == State::Connected && out.size() < maxReceiveBytes) {
-        const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+    while (state() == State::Connected && out.size() < limit) {
+        const ssize_t n = ::recv(fd_, buffer, std::min(sizeof buffer, limit - out.size()), 0);
         if (n > 0) {
             out.insert(out.end(), buffer, buffer + n);
         } else if (n == 0) {
             close("the peer closed the connection");
+            closedByPeer_ = true;
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
             break;
         } else if (errno != EINTR) {

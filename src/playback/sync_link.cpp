@@ -1,6 +1,9 @@
 #include "playback/sync_link.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <iostream>
 
 #include "graph/animation_operator.h"
@@ -30,6 +33,14 @@ std::vector<sync::Track> savedOf(const sync::ProjectTracks& tracks)
     return saved;
 }
 
+// The processor time this thread has used, which a busy machine's other work does not add to.
+double threadCpuMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 } // namespace
 
 SyncLink::SyncLink(DemoRun& run, SyncAddress address) : run_(run), address_(std::move(address))
@@ -44,26 +55,26 @@ const sync::ProjectTracks& SyncLink::tracks() const { return run_.projectFile().
 
 void SyncLink::connectFresh()
 {
-    client_ = std::make_unique<SyncClient>(address_, namesOf(tracks()), savedOf(tracks()));
+    client_ = std::make_unique<SyncClient>(address_, namesOf(tracks()), savedOf(tracks()), tracks().secondsPerRow());
+    waiting_.assign(client_->names().size(), false);
 }
 
 void SyncLink::apply(std::size_t track)
 {
     const sync::ProjectTrack& named = tracks().tracks[track];
-    doc::Curve curve;
     try {
-        curve = sync::trackCurve(client_->tracks()[track], tracks().secondsPerRow());
+        sync::trackCurveInto(client_->tracks()[track], tracks().secondsPerRow(), curve_);
     } catch (const std::runtime_error& e) {
         std::cerr << "zentrofalk: sync track '" << named.name << "': " << e.what() << "; it plays as it was\n";
         return;
     }
-    const std::vector<AnimationKey> keys = sync::animationKeys(curve);
+    sync::animationKeysInto(curve_, keys_);
     const ItemTable& items = run_.project().items;
     for (const sync::TrackUse& use : named.uses) {
         if (use.item <= 0 || static_cast<std::size_t>(use.item) >= items.size())
             continue;
         if (AnimationOperator* animated = fieldCurve(*items[static_cast<std::size_t>(use.item)], use.field, use.component)) {
-            animated->setCurve(keys, 0, 0);
+            animated->setCurve(keys_, 0, 0);
             animated->invalidate();
         }
     }
@@ -71,12 +82,42 @@ void SyncLink::apply(std::size_t track)
 
 SyncClient::Events SyncLink::poll()
 {
-    SyncClient::Events events = client_->poll();
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const double cpuStart = threadCpuMs();
+    SyncClient::Events events = client_->poll(start);
     for (std::size_t track : events.changed)
-        apply(track);
+        waiting_[track] = true;
+    applyWaiting(start + SyncClient::timePerPoll);
     if (events.save)
-        saveTracks();
+        std::cerr << "zentrofalk: sync: " << saveTracks() << "\n";
+    pollTimes_.last = threadCpuMs() - cpuStart;
+    pollTimes_.worst = std::max(pollTimes_.worst, pollTimes_.last);
     return events;
+}
+
+// Converts waiting tracks, in turn from where the last poll stopped, until the deadline; at
+// least one, so that a long track is never starved.
+void SyncLink::applyWaiting(std::chrono::steady_clock::time_point deadline)
+{
+    const std::size_t count = waiting_.size();
+    for (std::size_t looked = 0, done = 0; looked < count; ++looked) {
+        const std::size_t track = (nextWaiting_ + looked) % count;
+        if (!waiting_[track])
+            continue;
+        if (done > 0 && std::chrono::steady_clock::now() >= deadline) {
+            nextWaiting_ = track;
+            return;
+        }
+        apply(track);
+        waiting_[track] = false;
+        ++done;
+    }
+}
+
+std::size_t SyncLink::tracksWaiting() const
+{
+    return static_cast<std::size_t>(std::count(waiting_.begin(), waiting_.end(), true));
 }
 
 void SyncLink::fetchOnce()
@@ -84,6 +125,7 @@ void SyncLink::fetchOnce()
     client_->fetchOnce();
     for (std::size_t i = 0; i < client_->tracks().size(); ++i)
         apply(i);
+    waiting_.assign(waiting_.size(), false);
 }
 
 void SyncLink::afterReload()
@@ -100,6 +142,7 @@ void SyncLink::afterReload()
     }
     for (std::size_t i = 0; i < client_->tracks().size(); ++i)
         apply(i);
+    waiting_.assign(waiting_.size(), false);
 }
 
 void SyncLink::playingAt(double seconds)
@@ -109,16 +152,32 @@ void SyncLink::playingAt(double seconds)
         client_->playingAt(static_cast<std::uint32_t>(row));
 }
 
-void SyncLink::saveTracks()
+std::string SyncLink::saveTracks()
 {
+    const sync::ProjectTracks& named = tracks();
+    std::size_t written = 0;
+    std::size_t kept = 0;
+    std::vector<std::string> failed;
     for (std::size_t i = 0; i < client_->tracks().size(); ++i) {
+        if (!client_->touched()[i]) {
+            ++kept;
+            continue;
+        }
         try {
-            sync::saveTrackFile(tracks().tracks[i].file, client_->tracks()[i]);
+            sync::saveTrackFile(named.folder, sync::trackFilePath(named.relativePrefix, named.tracks[i].name),
+                                client_->tracks()[i]);
+            ++written;
         } catch (const sync::TrackFileError& e) {
-            std::cerr << "zentrofalk: sync: " << e.what() << "\n";
+            failed.push_back(e.what());
         }
     }
-    std::cerr << "zentrofalk: sync: saved " << client_->tracks().size() << " tracks under " << tracks().prefix << "\n";
+    std::string line = "saved " + std::to_string(written) + " of " + std::to_string(client_->tracks().size()) +
+                       " tracks under " + named.prefix;
+    if (kept > 0)
+        line += "; " + std::to_string(kept) + " the editor never touched keep their files";
+    for (const std::string& why : failed)
+        line += "; not saved: " + why;
+    return line;
 }
 
 double SyncLink::rowAt(double seconds) const { return seconds * tracks().rowsPerSecond; }

@@ -130,6 +130,11 @@ TEST(SyncCompile, ProblemsAreNamedWhereTheTrackIsUsed)
         {"rows out of range", syncedSource("sync\n  rowsPerBeat = 0\n"), {}, "rowsPerBeat takes a whole number from 1"},
         {"an unknown setting", syncedSource("sync\n  rows = 4\n"), {}, "expected tracks, rowsPerBeat, found"},
         {"a folder without a name", syncedSource("sync\n  tracks = \"sync/\"\n"), {}, "needs a name after its folder"},
+        {"a prefix climbing out of the folder", syncedSource("sync\n  tracks = \"../../x/sync\"\n"), {},
+         "the tracks' prefix must stay inside the source's folder: '../../x/sync' climbs out"},
+        {"an absolute prefix", syncedSource("sync\n  tracks = \"/tmp/sync\"\n"), {}, "'/tmp/sync' is absolute"},
+        {"a name too long for a file", test::projectSource("  FloatOperator\n    value = sync \"" + std::string(120, ':') + "\"\n"),
+         {}, "main.zfp:3:5: the sync track '::::"},
         {"the loading screen", "loadingScreen\n  graph\n    FloatOperator\n      value = sync \"a\"\n" + syncedSource(), {},
          "not of the loading screen"},
     };

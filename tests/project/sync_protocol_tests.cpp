@@ -75,6 +75,7 @@ TEST(SyncProtocol, RefusesAStreamItCannotTrust)
         EditorStreamReader reader(2);
         try {
             reader.feed(c.bytes);
+            reader.take();
             ADD_FAILURE() << c.what << " was accepted";
         } catch (const ProtocolError& e) {
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.what << ": " << e.what();
@@ -83,6 +84,25 @@ TEST(SyncProtocol, RefusesAStreamItCannotTrust)
         // A broken stream stays broken.
         EXPECT_THROW(reader.feed(saveTracksMessage()), ProtocolError) << c.what;
     }
+}
+
+TEST(SyncProtocol, CommandsAreTakenOneAtATimeAndTheRestWaits)
+{
+    EditorStreamReader reader(1);
+    const std::vector<std::uint8_t> stream =
+        join({bytesOf(editorGreeting), setRowMessage(1), setRowMessage(2), pauseMessage(true), {0, 0}});
+    reader.feed(stream);
+    EXPECT_EQ(reader.next()->row, 1u);
+    EXPECT_EQ(reader.unread(), 5u + 2u + 2u);
+    EXPECT_EQ(reader.next()->row, 2u);
+    // More bytes while some wait unread: nothing is lost or read twice.
+    reader.feed(std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 0, 0x40, 0x40, 0, 0, 2});
+    EXPECT_TRUE(reader.next()->paused);
+    const std::optional<EditorCommand> key = reader.next();
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->key, (Key{0, 3.0f, Smooth}));
+    EXPECT_FALSE(reader.next());
+    EXPECT_EQ(reader.unread(), 0u);
 }
 
 TEST(SyncProtocol, AGreetingCutShortWaitsForTheRest)

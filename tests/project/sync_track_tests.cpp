@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "graph/animation_operator.h"
 #include "project/sync/sync_track.h"
@@ -61,6 +63,60 @@ TEST(SyncTrack, SettingAndDeletingKeysKeepsThemInRowOrder)
     EXPECT_TRUE(track.deleteKey(4));
     EXPECT_FALSE(track.deleteKey(4));
     EXPECT_EQ(track.keys(), (std::vector<Key>{{16, 3.0f, Smooth}}));
+}
+
+// The plain way to hold keys: a vector kept in row order, every key after the place moved.
+struct PlainTrack {
+    std::vector<Key> keys;
+    void set(Key key)
+    {
+        auto at = std::find_if(keys.begin(), keys.end(), [&](const Key& k) { return k.row >= key.row; });
+        if (at != keys.end() && at->row == key.row)
+            *at = key;
+        else
+            keys.insert(at, key);
+    }
+    bool remove(std::uint32_t row)
+    {
+        auto at = std::find_if(keys.begin(), keys.end(), [&](const Key& k) { return k.row == row; });
+        if (at == keys.end())
+            return false;
+        keys.erase(at);
+        return true;
+    }
+};
+
+TEST(SyncTrack, HoldsWhatThePlainVectorHoldsUnderRandomEdits)
+{
+    std::mt19937 random(7);
+    Track track;
+    PlainTrack plain;
+    for (int step = 0; step < 20000; ++step) {
+        const auto row = static_cast<std::uint32_t>(random() % 300);
+        if (random() % 3 == 0) {
+            ASSERT_EQ(track.deleteKey(row), plain.remove(row)) << "step " << step;
+        } else {
+            const Key key{row, float(random() % 1000) / 8, static_cast<Interpolation>(random() % 4)};
+            track.setKey(key);
+            plain.set(key);
+        }
+        if (step % 500 == 0) {
+            ASSERT_EQ(track.keys(), plain.keys) << "step " << step;
+            ASSERT_EQ(track.size(), plain.keys.size());
+            for (double r : {-1.0, 0.0, 17.5, 150.25, 299.0, 400.0})
+                ASSERT_EQ(track.valueAt(r), Track(plain.keys).valueAt(r));
+        }
+    }
+}
+
+TEST(SyncTrack, KeysTheBlobCannotHoldAreNamed)
+{
+    const double secondsPerRow = 0.06;
+    EXPECT_EQ(keyProblem({136000, 8191.0f, Step}, secondsPerRow), ""); // 8160 s
+    EXPECT_EQ(keyProblem({0, -8192.0f, Step}, secondsPerRow), "");
+    EXPECT_NE(keyProblem({0, 8192.0f, Step}, secondsPerRow).find("the value on row 0 (value 8192)"), std::string::npos);
+    EXPECT_NE(keyProblem({140000, 1.0f, Step}, secondsPerRow).find("row 140000 (value 1) falls at 8400 s"),
+              std::string::npos);
 }
 
 TEST(SyncTrack, NamesEditorsRefuse)

@@ -599,7 +599,7 @@ TEST_F(ZfprojTest, SyncExportWritesTheEditorsProjectAndTrackFilesAndMovesCurvesI
                                             "      key 0 0\n"
                                             "      key 0.96 8\n",
                                             "timeline\n  track\n    clip cam from 0 to 5\n"));
-    sync::saveTrackFile(path("sync/sync_camera-3Az.track"), sync::Track({{0, 1.5f, sync::Interpolation::Smooth},
+    sync::saveTrackFile(path(""), "sync/sync_camera-3Az.track", sync::Track({{0, 1.5f, sync::Interpolation::Smooth},
                                                                         {16, -4.0f, sync::Interpolation::Step}}));
     const Result result = run({"sync-export", path("synced.zfp"), "-o", path("editor.xml"), "--tracks",
                                path("out"), "--curves"});

@@ -85,8 +85,14 @@ void TestSyncEditor::serveClient()
                 ::send(client_, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size()))
                 return;
         }
+        const bool flooding = writeFlood();
+        {
+            std::lock_guard lock(mutex_);
+            if (closeAfterTracks_ && tracks_.size() >= *closeAfterTracks_ && outbox_.empty() && !flooding)
+                return;
+        }
         pollfd p{client_, POLLIN, 0};
-        if (::poll(&p, 1, 2) <= 0)
+        if (::poll(&p, 1, flooding ? 0 : 2) <= 0)
             continue;
         std::uint8_t buffer[1024];
         const ssize_t n = ::recv(client_, buffer, sizeof buffer, 0);
@@ -100,7 +106,8 @@ void TestSyncEditor::serveClient()
             if (std::string_view(reinterpret_cast<const char*>(pending.data()), expected.size()) != expected)
                 greetingsRight_ = false;
             pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(expected.size()));
-            ::send(client_, greeting_.data(), greeting_.size(), MSG_NOSIGNAL);
+            if (!greeting_.empty())
+                ::send(client_, greeting_.data(), greeting_.size(), MSG_NOSIGNAL);
             greeted = true;
         }
         readFromClient(pending);
@@ -141,6 +148,44 @@ void TestSyncEditor::readFromClient(std::vector<std::uint8_t>& pending)
         }
         pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
     }
+}
+
+// Writes what the socket takes of the flood without waiting; answers whether any is left.
+bool TestSyncEditor::writeFlood()
+{
+    for (;;) {
+        if (floodPieceAt_ == floodPiece_.size()) {
+            std::lock_guard lock(mutex_);
+            if (floodNext_ == floodCount_ || !outbox_.empty())
+                return floodNext_ < floodCount_;
+            floodPiece_.clear();
+            floodPieceAt_ = 0;
+            while (floodNext_ < floodCount_ && floodPiece_.size() < 64 * 1024) {
+                const std::vector<std::uint8_t> m = floodCommand_(floodNext_++);
+                floodPiece_.insert(floodPiece_.end(), m.begin(), m.end());
+            }
+        }
+        const ssize_t n = ::send(client_, floodPiece_.data() + floodPieceAt_, floodPiece_.size() - floodPieceAt_,
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n <= 0)
+            return true;
+        floodPieceAt_ += static_cast<std::size_t>(n);
+        floodSent_ += static_cast<std::size_t>(n);
+    }
+}
+
+void TestSyncEditor::flood(Generator command, std::size_t count)
+{
+    std::lock_guard lock(mutex_);
+    floodCommand_ = std::move(command);
+    floodCount_ = count;
+    floodNext_ = 0;
+}
+
+void TestSyncEditor::closeWhenSent(std::size_t tracks)
+{
+    std::lock_guard lock(mutex_);
+    closeAfterTracks_ = tracks;
 }
 
 void TestSyncEditor::send(const std::vector<std::uint8_t>& bytes, bool byteByByte)

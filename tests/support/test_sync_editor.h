@@ -3,14 +3,18 @@
 // protocol from its description. It greets a client that greets it, numbers the tracks the
 // client asks for in order and answers each with the keys it holds for that name, records the
 // rows the client reports, and sends whatever a test gives it. It serves on a thread of its
-// own, so that a client may wait for it.
+// own, so that a client may wait for it. To stand in for an editor gone wrong it can also be
+// silent (an empty greeting: it never answers), send a flood of generated commands as fast as
+// the client takes them, and close the connection in order.
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +35,15 @@ public:
     std::uint16_t port() const { return port_; }
     // Sends bytes to the client connected now, one write each (or in single bytes).
     void send(const std::vector<std::uint8_t>& bytes, bool byteByByte = false);
+    // Sends `count` commands, the i-th made by `command(i)`, as fast as the client takes them
+    // (written in large pieces, after anything sent before).
+    using Generator = std::function<std::vector<std::uint8_t>(std::size_t)>;
+    void flood(Generator command, std::size_t count);
+    // Bytes of the flood the client has taken so far.
+    std::size_t floodBytesSent() const { return floodSent_; }
+    // Closes the connection in order once the client has asked for `tracks` tracks and
+    // everything given so far is sent.
+    void closeWhenSent(std::size_t tracks = 0);
     // Waits until a client has asked for `count` tracks on its connection; answers their names.
     std::vector<std::string> waitForTracks(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(5));
     // Waits until the client has reported `row`.
@@ -45,6 +58,7 @@ private:
     void serve();
     void serveClient();
     void readFromClient(std::vector<std::uint8_t>& pending);
+    bool writeFlood();
     template <class Predicate>
     bool waitUntil(std::chrono::milliseconds limit, Predicate done);
 
@@ -62,6 +76,13 @@ private:
     std::vector<std::uint32_t> rows_;
     std::vector<std::vector<std::uint8_t>> outbox_;
     bool clientClosed_ = false;
+    std::optional<std::size_t> closeAfterTracks_;
+    Generator floodCommand_;
+    std::size_t floodCount_ = 0;
+    std::size_t floodNext_ = 0;
+    std::vector<std::uint8_t> floodPiece_;
+    std::size_t floodPieceAt_ = 0;
+    std::atomic<std::size_t> floodSent_{0};
     std::thread thread_;
 };
 

@@ -72,10 +72,14 @@ int runSyncExport(const Arguments& args, Io& io)
     }
     if (args.has("--tracks")) {
         const std::string base = std::filesystem::path(opened.tracks.prefix).filename().string();
+        const std::string folder = args.value("--tracks");
+        std::error_code made;
+        std::filesystem::create_directories(folder, made);
+        if (made)
+            throw ToolError(folder + ": cannot make the folder: " + made.message());
         for (const auto& [name, track] : tracks) {
-            const std::string path = sync::trackFilePath((std::filesystem::path(args.value("--tracks")) / base).string(), name);
             try {
-                sync::saveTrackFile(path, track);
+                sync::saveTrackFile(folder, sync::trackFilePath(base, name), track);
             } catch (const sync::TrackFileError& e) {
                 throw ToolError(e.what());
             }

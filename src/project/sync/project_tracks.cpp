@@ -6,6 +6,7 @@
 
 #include "project/sync/track_curve.h"
 #include "project/sync/track_file.h"
+#include "files/whole_file.h"
 
 namespace zf::sync {
 
@@ -19,10 +20,10 @@ const ProjectTrack* ProjectTracks::find(const std::string& name) const
 
 namespace {
 
-std::string resolvedPrefix(const std::string& sourceFile, const std::string& prefix)
+std::string folderOf(const std::string& sourceFile)
 {
     const std::filesystem::path folder = std::filesystem::path(sourceFile).parent_path();
-    return (folder / prefix).lexically_normal().string();
+    return folder.empty() ? "." : folder.string();
 }
 
 // Every field with tracks, in item order, with the source position of its first use.
@@ -74,7 +75,9 @@ ProjectTracks bakeProjectTracks(doc::Document& document, const std::string& sour
                                 const SourceReader& read, Diagnostics& warnings, Diagnostics& errors)
 {
     ProjectTracks tracks;
-    tracks.prefix = resolvedPrefix(sourceFile, document.sync.tracks);
+    tracks.folder = folderOf(sourceFile);
+    tracks.relativePrefix = std::filesystem::path(document.sync.tracks).lexically_normal().string();
+    tracks.prefix = (std::filesystem::path(tracks.folder) / tracks.relativePrefix).lexically_normal().string();
     tracks.rowsPerBeat = document.sync.rowsPerBeat;
     tracks.rowsPerSecond = tempo.beatsPerMinute / 60.0 * tracks.rowsPerBeat;
     if (document.loadingScreen)
@@ -85,8 +88,20 @@ ProjectTracks bakeProjectTracks(doc::Document& document, const std::string& sour
         });
     std::map<std::string, Named> found = collect(document);
     const std::vector<doc::Node*> items = doc::itemTable(document.graph);
+    if (found.size() > maxTracks) {
+        const Named& past = std::next(found.begin(), static_cast<std::ptrdiff_t>(maxTracks))->second;
+        errors.push_back({past.firstUse, "the project names " + std::to_string(found.size()) +
+                                             " sync tracks, more than the " + std::to_string(maxTracks) +
+                                             " a project may have"});
+        return tracks;
+    }
     for (auto& [name, named] : found) {
         named.track.file = trackFilePath(tracks.prefix, name);
+        const std::string tooLong = pathPartTooLong(trackFilePath(tracks.relativePrefix, name));
+        if (!tooLong.empty()) {
+            errors.push_back({named.firstUse, "the sync track '" + name + "' cannot be saved: " + tooLong});
+            continue;
+        }
         readSaved(named, read, warnings, errors);
         doc::Curve curve;
         try {

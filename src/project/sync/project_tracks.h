@@ -31,7 +31,9 @@ struct ProjectTrack {
 };
 
 struct ProjectTracks {
-    std::string prefix; // the saved files' path prefix, as the project resolves it
+    std::string prefix;         // the saved files' path prefix, as the project resolves it
+    std::string folder;         // the source's folder, which holds every saved track
+    std::string relativePrefix; // the prefix inside that folder
     int rowsPerBeat = 8;
     double rowsPerSecond = 0;
     std::vector<ProjectTrack> tracks; // ordered by name: the order the editor is asked in
@@ -43,7 +45,9 @@ struct ProjectTracks {
 // Collects the tracks of `document` and reads each saved file (through `read`, relative to
 // `sourceFile`'s folder) into the curves of the fields it drives. A missing file gives the
 // track no keys (it holds 0) and a warning naming the track; a file that cannot be trusted or
-// a key the blob cannot hold is an error on the field's line naming the file.
+// a key the blob cannot hold is an error on the field's line naming the file, and so is a
+// name whose saved file's name would be too long for a file system. More than maxTracks
+// tracks is an error at the field that names one too many.
 ProjectTracks bakeProjectTracks(doc::Document& document, const std::string& sourceFile, const TempoMap& tempo,
                                 const SourceReader& read, Diagnostics& warnings, Diagnostics& errors);
 

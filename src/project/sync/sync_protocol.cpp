@@ -25,59 +25,66 @@ std::uint32_t readBig32(std::span<const std::uint8_t> bytes, std::size_t at)
            std::uint32_t(bytes[at + 3]);
 }
 
+void EditorStreamReader::refuse(const std::string& why)
+{
+    broken_ = why;
+    pending_.clear();
+    readAt_ = 0;
+    throw ProtocolError(why);
+}
+
 void EditorStreamReader::feed(std::span<const std::uint8_t> bytes)
 {
     if (!broken_.empty())
         throw ProtocolError(broken_);
+    // What has been read goes in one move, not one move a command.
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(readAt_));
+    readAt_ = 0;
     pending_.insert(pending_.end(), bytes.begin(), bytes.end());
-    try {
-        readAll();
-    } catch (const ProtocolError& e) {
-        broken_ = e.what();
-        pending_.clear();
-        throw;
+    if (greeted_)
+        return;
+    const std::size_t n = std::min(pending_.size(), editorGreeting.size());
+    if (std::string_view(reinterpret_cast<const char*>(pending_.data()), n) != editorGreeting.substr(0, n))
+        refuse("the peer is not a sync editor: it did not answer \"" + std::string(editorGreeting) + "\"");
+    if (n == editorGreeting.size()) {
+        greeted_ = true;
+        readAt_ = n;
     }
+}
+
+std::optional<EditorCommand> EditorStreamReader::next()
+{
+    if (!greeted_ || !broken_.empty() || readAt_ == pending_.size())
+        return std::nullopt;
+    const std::uint8_t code = pending_[readAt_];
+    if (code >= editorCommandBytes.size() || editorCommandBytes[code] == 0)
+        refuse("unknown command byte " + std::to_string(code) + " from the editor");
+    const std::size_t size = editorCommandBytes[code];
+    if (unread() < size)
+        return std::nullopt;
+    EditorCommand c;
+    try {
+        c = parse(std::span(pending_).subspan(readAt_, size));
+    } catch (const ProtocolError& e) {
+        refuse(e.what());
+    }
+    readAt_ += size;
+    return c;
 }
 
 std::vector<EditorCommand> EditorStreamReader::take()
 {
     std::vector<EditorCommand> out;
-    out.swap(ready_);
+    while (std::optional<EditorCommand> c = next())
+        out.push_back(*c);
     return out;
 }
 
-void EditorStreamReader::readAll()
+// One whole command, its size already checked against the size table.
+EditorCommand EditorStreamReader::parse(std::span<const std::uint8_t> bytes) const
 {
-    std::size_t used = 0;
-    if (!greeted_) {
-        const std::size_t n = std::min(pending_.size(), editorGreeting.size());
-        if (std::string_view(reinterpret_cast<const char*>(pending_.data()), n) != editorGreeting.substr(0, n))
-            throw ProtocolError("the peer is not a sync editor: it did not answer \"" + std::string(editorGreeting) +
-                                "\"");
-        if (n < editorGreeting.size())
-            return;
-        greeted_ = true;
-        used = n;
-    }
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(used));
-    while (readOne()) {
-    }
-}
-
-// Reads the command at the front of the pending bytes if it is complete; answers whether it did.
-bool EditorStreamReader::readOne()
-{
-    if (pending_.empty())
-        return false;
-    const std::uint8_t code = pending_[0];
-    if (code >= editorCommandBytes.size() || editorCommandBytes[code] == 0)
-        throw ProtocolError("unknown command byte " + std::to_string(code) + " from the editor");
-    const std::size_t size = editorCommandBytes[code];
-    if (pending_.size() < size)
-        return false;
-    const std::span<const std::uint8_t> bytes(pending_.data(), size);
     EditorCommand c;
-    c.command = static_cast<Command>(code);
+    c.command = static_cast<Command>(bytes[0]);
     if (c.command == Command::SetKey || c.command == Command::DeleteKey) {
         c.track = readBig32(bytes, 1);
         c.key.row = readBig32(bytes, 5);
@@ -100,9 +107,7 @@ bool EditorStreamReader::readOne()
     } else if (c.command == Command::Pause) {
         c.paused = bytes[1] != 0;
     }
-    ready_.push_back(c);
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(size));
-    return true;
+    return c;
 }
 
 std::vector<std::uint8_t> getTrackMessage(std::string_view name)

@@ -41,28 +41,35 @@ struct ProtocolError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Reads the editor's side of the stream one command at a time, so that whoever takes the
+// commands decides how many to take in a frame; the bytes not yet read wait in the reader.
 class EditorStreamReader {
 public:
     // Commands may name tracks 0 to trackCount - 1: the tracks this connection asked for.
     explicit EditorStreamReader(std::size_t trackCount) : trackCount_(trackCount) {}
 
-    // Takes the next bytes of the stream. Throws ProtocolError, saying why, at the first byte
-    // that cannot be read: a wrong greeting, an unknown command, a track index out of range, a
-    // row past maxRow, an interpolation past the four kinds, a value that is not finite. After
-    // that the stream is lost and the reader refuses everything.
+    // Takes the next bytes of the stream. Throws ProtocolError when they cannot be the
+    // editor's greeting, or when the stream was refused before.
     void feed(std::span<const std::uint8_t> bytes);
-    // The commands complete so far, oldest first; each is handed out once.
+    // The next complete command, or nothing until more bytes come. Throws ProtocolError,
+    // saying why, at the first command that cannot be read: an unknown command, a track index
+    // out of range, a row past maxRow, an interpolation past the four kinds, a value that is
+    // not finite. After that the stream is lost: no command comes out and feed() refuses.
+    std::optional<EditorCommand> next();
+    // Every complete command, oldest first (next() until it answers nothing).
     std::vector<EditorCommand> take();
 
     bool greeted() const { return greeted_; }
+    // Bytes fed and not yet read as commands.
+    std::size_t unread() const { return pending_.size() - readAt_; }
 
 private:
-    void readAll();
-    bool readOne();
+    [[noreturn]] void refuse(const std::string& why);
+    EditorCommand parse(std::span<const std::uint8_t> bytes) const;
 
     std::size_t trackCount_;
     std::vector<std::uint8_t> pending_;
-    std::vector<EditorCommand> ready_;
+    std::size_t readAt_ = 0; // commands before it are read; dropped from the buffer in bulk
     bool greeted_ = false;
     std::string broken_;
 };

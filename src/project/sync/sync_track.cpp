@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace zf::sync {
 
@@ -27,30 +28,23 @@ double shapeOf(Interpolation kind, double t)
     return 0.0;
 }
 
-Track::Track(std::vector<Key> keys)
+Track::Track(const std::vector<Key>& keys)
 {
     for (const Key& key : keys)
         setKey(key);
 }
 
-void Track::setKey(Key key)
-{
-    const auto at = std::lower_bound(keys_.begin(), keys_.end(), key.row,
-                                     [](const Key& k, std::uint32_t row) { return k.row < row; });
-    if (at != keys_.end() && at->row == key.row)
-        *at = key;
-    else
-        keys_.insert(at, key);
-}
+void Track::setKey(Key key) { keys_.insert_or_assign(key.row, Held{key.value, key.kind}); }
 
-bool Track::deleteKey(std::uint32_t row)
+bool Track::deleteKey(std::uint32_t row) { return keys_.erase(row) > 0; }
+
+std::vector<Key> Track::keys() const
 {
-    const auto at = std::lower_bound(keys_.begin(), keys_.end(), row,
-                                     [](const Key& k, std::uint32_t r) { return k.row < r; });
-    if (at == keys_.end() || at->row != row)
-        return false;
-    keys_.erase(at);
-    return true;
+    std::vector<Key> out;
+    out.reserve(keys_.size());
+    for (const auto& [row, held] : keys_)
+        out.push_back({row, held.value, held.kind});
+    return out;
 }
 
 double Track::valueAt(double row) const
@@ -58,17 +52,15 @@ double Track::valueAt(double row) const
     if (keys_.empty())
         return 0.0;
     const double whole = std::floor(row);
-    if (whole < keys_.front().row)
-        return keys_.front().value;
-    // The last key at or before the whole row.
-    const auto next = std::upper_bound(keys_.begin(), keys_.end(), whole,
-                                       [](double r, const Key& k) { return r < k.row; });
+    if (whole < keys_.begin()->first)
+        return keys_.begin()->second.value;
+    // The first key after the whole row; the key before it starts the segment.
+    const auto next = whole >= double(UINT32_MAX) ? keys_.end() : keys_.upper_bound(static_cast<std::uint32_t>(whole));
     if (next == keys_.end())
-        return keys_.back().value;
-    const Key& k0 = *(next - 1);
-    const Key& k1 = *next;
-    const double t = (row - k0.row) / (double(k1.row) - k0.row);
-    return k0.value + (double(k1.value) - k0.value) * shapeOf(k0.kind, t);
+        return keys_.rbegin()->second.value;
+    const auto k0 = std::prev(next);
+    const double t = (row - k0->first) / (double(next->first) - k0->first);
+    return k0->second.value + (double(next->second.value) - k0->second.value) * shapeOf(k0->second.kind, t);
 }
 
 std::string trackNameProblem(std::string_view name)

@@ -3,9 +3,8 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+
+#include "files/whole_file.h"
 
 namespace zf::sync {
 
@@ -104,20 +103,13 @@ std::vector<std::uint8_t> writeTrackFile(const Track& track)
     return out;
 }
 
-void saveTrackFile(const std::string& path, const Track& track)
+void saveTrackFile(const std::string& folder, const std::string& relative, const Track& track)
 {
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    std::error_code error;
-    if (!folder.empty())
-        std::filesystem::create_directories(folder, error);
-    if (error)
-        throw TrackFileError(path + ": cannot make its folder: " + error.message());
-    const std::vector<std::uint8_t> bytes = writeTrackFile(track);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
-        throw TrackFileError(path + ": cannot write it");
+    try {
+        writeWholeFileInside(folder, relative, writeTrackFile(track));
+    } catch (const FileWriteError& e) {
+        throw TrackFileError(e.what());
+    }
 }
 
 } // namespace zf::sync

@@ -34,7 +34,8 @@ struct TrackFileError : std::runtime_error {
 // interpolation past the four kinds.
 Track readTrackFile(std::span<const std::uint8_t> bytes, const std::string& fileName);
 std::vector<std::uint8_t> writeTrackFile(const Track& track);
-// Writes the file at `path`, making its folders; throws TrackFileError saying why it could not.
-void saveTrackFile(const std::string& path, const Track& track);
+// Writes the file at `relative` inside `folder` whole or not at all, making its folders, never
+// through a symbolic link nor outside the folder; throws TrackFileError saying why it could not.
+void saveTrackFile(const std::string& folder, const std::string& relative, const Track& track);
 
 } // namespace zf::sync

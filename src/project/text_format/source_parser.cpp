@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "files/whole_file.h"
 #include "project/text_format/did_you_mean.h"
 #include "project/text_format/field_expression.h"
 #include "project/text_format/node_labels.h"
@@ -157,6 +158,8 @@ private:
                     const Token& path = cursor.take(Token::String, "the tracks' path prefix in double quotes");
                     if (path.text.empty() || path.text.back() == '/')
                         failAt(cursor.posOf(path), "the tracks' prefix needs a name after its folder, as in \"sync/sync\"");
+                    if (const std::string outside = pathLeavesFolder(path.text); !outside.empty())
+                        failAt(cursor.posOf(path), "the tracks' prefix must stay inside the source's folder: " + outside);
                     sync.tracks = path.text;
                 } else {
                     const Token& number = cursor.take(Token::Word, "a number of rows");
