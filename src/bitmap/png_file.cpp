@@ -3,6 +3,9 @@
 #include <png.h>
 
 #include <cstring>
+#include <vector>
+
+#include "files/whole_file.h"
 
 namespace zf {
 
@@ -28,11 +31,25 @@ void writePng(const PixelImage& image, const std::string& path)
     if (image.empty())
         throw PngError(path + ": an image of " + std::to_string(image.width()) + " x " +
                        std::to_string(image.height()) + " pixels cannot be written as PNG");
+    // Encoded in memory first, so that the file is written whole or not at all.
     png_image description = describe(image.width(), image.height());
-    if (!png_image_write_to_file(&description, path.c_str(), 0, image.pixels(), 0, nullptr)) {
+    png_alloc_size_t size = 0;
+    std::vector<std::uint8_t> bytes;
+    if (png_image_write_get_memory_size(description, size, 0, image.pixels(), 0, nullptr)) {
+        bytes.resize(size);
+        if (!png_image_write_to_memory(&description, bytes.data(), &size, 0, image.pixels(), 0, nullptr))
+            bytes.clear();
+    }
+    if (bytes.empty()) {
         const std::string message = description.message;
         png_image_free(&description);
         throw PngError(path + ": cannot write PNG: " + message);
+    }
+    bytes.resize(size);
+    try {
+        writeWholeFile(path, bytes);
+    } catch (const FileWriteError& e) {
+        throw PngError(e.what());
     }
 }
 

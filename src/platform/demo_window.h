@@ -44,6 +44,10 @@ public:
     bool pumpMessages();
     bool quitRequested() const { return quitRequested_; }
     void setEventHandler(std::function<void(const SDL_Event&)> handler) { onEvent_ = std::move(handler); }
+    // Asked at Escape or a close of the window whether that quits: a program with something
+    // to lose asks its user first (and quits later by quitNow()).
+    void setQuitGuard(std::function<bool(const SDL_Event&)> allowQuit) { allowQuit_ = std::move(allowQuit); }
+    void quitNow() { quitRequested_ = true; }
     // For what draws over the demo in the same window (the developer player's overlay).
     SDL_Window* sdlWindow() const { return window_; }
     void* glContext() const { return context_; }
@@ -57,6 +61,7 @@ private:
     void* context_ = nullptr;
     int samples_ = 0;
     bool quitRequested_ = false;
+    std::function<bool(const SDL_Event&)> allowQuit_;
     std::function<void(const SDL_Event&)> onEvent_;
     std::unique_ptr<RenderContext> render_; // the render code's state for this GL context
     std::optional<RenderContext::Scope> current_; // render_ is current while this lives

@@ -24,6 +24,7 @@
 #include "playback/time_control.h"
 #include "render/frame.h"
 #include "shell/error_message.h"
+#include "shell/interrupt_guard.h"
 #include "shell/startup.h"
 #include "shell/studio_drawing.h"
 #include "shell/studio_input.h"
@@ -177,6 +178,63 @@ struct StatusLine {
 };
 
 
+// Escape or a close of the window with unsaved edits asks first: save and quit, quit without
+// saving, or stay. Escape while a widget has the keyboard (a colour picker, a text box) only
+// closes that widget; a second Escape while the question is up discards and quits.
+class QuitQuestion {
+public:
+    // For DemoWindow::setQuitGuard.
+    bool allows(const SDL_Event& event, const StudioInspector* inspector)
+    {
+        const bool escape = event.type == SDL_KEYDOWN;
+        if (asked_) {
+            discarded_ = escape;
+            return escape;
+        }
+        if (escape && (ImGui::GetIO().WantCaptureKeyboard || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)))
+            return false;
+        if (!inspector || !inspector->hasUnsavedEdits())
+            return true;
+        asked_ = true;
+        return false;
+    }
+
+    // Answers whether to quit now.
+    bool draw(StudioInspector& inspector, DemoRun& run, LiveProject& live, StudioPlaces& places)
+    {
+        if (!asked_)
+            return false;
+        bool quit = false;
+        const ImVec2 display = ImGui::GetIO().DisplaySize;
+        ImGui::SetNextWindowPos(ImVec2(display.x / 2, display.y / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+        ImGui::Begin("quit?", nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse);
+        ImGui::TextUnformatted("There are unsaved edits.");
+        if (ImGui::Button("save and quit")) {
+            quit = inspector.save(run, live);
+            asked_ = quit; // a save that could not write everything keeps the studio open
+        }
+        places.markItem("quit:save");
+        ImGui::SameLine();
+        if (ImGui::Button("quit without saving"))
+            quit = discarded_ = true;
+        places.markItem("quit:discard");
+        ImGui::SameLine();
+        if (ImGui::Button("stay"))
+            asked_ = false;
+        places.markItem("quit:stay");
+        ImGui::TextDisabled("%s", "Esc again: quit without saving");
+        ImGui::End();
+        return quit;
+    }
+
+    // Whether the user chose to quit without saving.
+    bool discarded() const { return discarded_; }
+
+private:
+    bool asked_ = false;
+    bool discarded_ = false;
+};
+
 // F1: every key and what the mouse does in the studio's panels.
 void drawShortcuts(bool& open)
 {
@@ -200,7 +258,7 @@ void drawShortcuts(bool& open)
         {"curve view: Delete", "remove the selected key"},
         {"curve view: right click", "a key's interpolation and shape"},
         {"F1", "this list"},
-        {"Esc", "quit"},
+        {"Esc", "close a picker or a text box; else quit (asked first with unsaved edits; again: discard)"},
     };
     if (!open)
         return;
@@ -308,6 +366,8 @@ void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& liv
     TimeControl control(run.endSeconds(), run.tempoMap());
     Keys keys{control};
     EventPointer pointer;
+    QuitQuestion quitQuestion;
+    window.setQuitGuard([&](const SDL_Event& event) { return quitQuestion.allows(event, inspector ? &*inspector : nullptr); });
     window.setEventHandler([&](const SDL_Event& event) {
         pointer.take(event);
         if (inspector && event.type == SDL_KEYDOWN && !ImGui::GetIO().WantTextInput &&
@@ -327,7 +387,9 @@ void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& liv
     setInitialFrameState();
     Clock::time_point last = Clock::now(), lastPoll = last;
     double fps = 0;
-    while (window.pumpMessages()) {
+    // SIGTERM and Ctrl-C quit without asking; the journal keeps the unsaved edits.
+    const InterruptGuard interrupts;
+    while (window.pumpMessages() && !InterruptGuard::requested()) {
         const Clock::time_point now = Clock::now();
         const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
@@ -375,11 +437,16 @@ void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& liv
         status.draw(control, run.momentAt(control.time()), fps, live ? live->error() : std::string(),
                     link ? link->status() : std::string());
         drawShortcuts(keys.help);
+        if (inspector && live && quitQuestion.draw(*inspector, run, *live, places))
+            window.quitNow();
         if (inspector)
-            inspector->draw(run, control, [&](double seconds) {
-                control.seekTo(seconds);
-                keys.jumped = true;
-            });
+            inspector->draw(
+                run, control,
+                [&](double seconds) {
+                    control.seekTo(seconds);
+                    keys.jumped = true;
+                },
+                live ? &*live : nullptr);
         ImGui::Render();
         copy.start();
         picture.copyToWindow(height);
@@ -404,6 +471,9 @@ void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& liv
             break;
     }
     window.setEventHandler({});
+    window.setQuitGuard({});
+    if (inspector)
+        inspector->endSession(quitQuestion.discarded());
     if (replay && !panelMs.empty()) {
         std::sort(panelMs.begin(), panelMs.end());
         std::sort(copyTimes.begin(), copyTimes.end());

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
+#include "files/whole_file.h"
 #include "graph/field_access.h"
 #include "graph/type_ids.h"
 #include "playback/demo_run.h"
@@ -112,9 +115,81 @@ bool StudioInspector::isActive(int item, std::size_t field, bool isKey, std::siz
            (!isKey || (active_->component == component && active_->key == key));
 }
 
-StudioInspector::StudioInspector(const std::string& sourcePath, StudioPlaces& places) : path_(sourcePath), places_(places)
+StudioInspector::StudioInspector(const std::string& sourcePath, StudioPlaces& places)
+    : path_(sourcePath), places_(places), journalPath_(journalPathOf(sourcePath))
 {
     openEditor();
+    // Edits a session left unsaved (a crash, a kill), offered back.
+    std::ifstream in(journalPath_, std::ios::binary);
+    if (!in)
+        return;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+        offered_ = readJournal(text, journalPath_);
+    } catch (const JournalError& e) {
+        message_ = std::string(e.what()) + " (left as it is)";
+        return;
+    }
+    if (!offered_.empty())
+        message_ = "a session ended with unsaved edits in " + std::to_string(offered_.size()) +
+                   " file(s): restore them or discard them (below)";
+}
+
+void StudioInspector::keepJournal()
+{
+    if (!editor_ || !offered_.empty() || editor_->revision() == journaled_)
+        return;
+    journaled_ = editor_->revision();
+    try {
+        if (editor_->unsaved().empty())
+            std::filesystem::remove(journalPath_);
+        else
+            writeWholeFile(journalPath_, journalText(editor_->journal()));
+    } catch (const std::exception& e) {
+        message_ = std::string("the unsaved edits cannot be kept beside the source: ") + e.what();
+    }
+}
+
+void StudioInspector::drawJournalOffer(DemoRun& run)
+{
+    if (offered_.empty() || !editor_)
+        return;
+    ImGui::Separator();
+    ImGui::TextWrapped("%s", "Unsaved edits from a session that ended without saving them:");
+    for (const JournalEntry& e : offered_)
+        ImGui::BulletText("%s", e.file.c_str());
+    if (ImGui::Button("restore them")) {
+        try {
+            const SourceEditor::Reread restored = editor_->restore(offered_);
+            message_ = "restored the unsaved edits of " + std::to_string(restored.kept) + " place(s)";
+            for (const std::string& lost : restored.lost)
+                message_ += "\ncould not restore: " + lost;
+            replay(run);
+        } catch (const std::exception& e) {
+            message_ = e.what();
+        }
+        offered_.clear();
+        journaled_ = ~std::uint64_t(0); // written (or removed) again at once
+    }
+    places_.markItem("journal:restore");
+    ImGui::SameLine();
+    if (ImGui::Button("discard them")) {
+        offered_.clear();
+        journaled_ = ~std::uint64_t(0); // written (or removed) again at once
+        std::error_code ignored;
+        std::filesystem::remove(journalPath_, ignored);
+        message_ = "discarded the unsaved edits of the last session";
+    }
+    places_.markItem("journal:discard");
+}
+
+void StudioInspector::endSession(bool discarded)
+{
+    if (!offered_.empty())
+        return; // never answered: they stay for the next start
+    std::error_code ignored;
+    if (discarded || !hasUnsavedEdits())
+        std::filesystem::remove(journalPath_, ignored);
 }
 
 StudioInspector::~StudioInspector() = default;
@@ -182,23 +257,84 @@ void StudioInspector::replay(DemoRun& run)
     run.reload(file);
 }
 
+// A file that cannot be written stays unsaved, and the panel says so.
+void StudioInspector::sourceWriter(const std::string& path, const std::string& text)
+{
+    try {
+        writeWholeFile(path, text);
+    } catch (const FileWriteError& e) {
+        throw std::runtime_error(std::string(e.what()) + "; the edits are kept, unsaved");
+    }
+}
+
+// A save that found the disk's text changed where the edits are: the author chooses whose text
+// the file keeps. Either can be undone.
+void StudioInspector::drawConflict(DemoRun& run, LiveProject& live)
+{
+    if (!editor_ || editor_->diskConflicts().empty())
+        return;
+    ImGui::Separator();
+    ImGui::TextWrapped("%s", "The file changed on disk where your unsaved edits are:");
+    for (const auto& [file, text] : editor_->diskConflicts())
+        ImGui::BulletText("%s", file.c_str());
+    try {
+        if (ImGui::Button("take the disk's text")) {
+            editor_->takeDiskText();
+            replay(run);
+            message_ = "took the disk's text (Ctrl-Z brings your edits back)";
+        }
+        places_.mark("conflict:disk", ImVec2(ImGui::GetItemRectMin().x + 4, ImGui::GetItemRectMin().y + 4));
+        ImGui::SameLine();
+        if (ImGui::Button("overwrite the disk")) {
+            const std::vector<std::string> written = editor_->overwriteDisk(sourceWriter);
+            live.acceptCurrent();
+            message_ = "wrote " + std::to_string(written.size()) + " file(s) over the disk's text (Ctrl-Z brings it back)";
+        }
+        places_.mark("conflict:overwrite", ImVec2(ImGui::GetItemRectMin().x + 4, ImGui::GetItemRectMin().y + 4));
+    } catch (const std::exception& e) {
+        message_ = e.what();
+    }
+}
+
+bool StudioInspector::save(DemoRun& run, LiveProject& live)
+{
+    if (!editor_)
+        return true;
+    try {
+        const SourceEditor::Saved saved = editor_->save(sourceWriter);
+        live.acceptCurrent();
+        message_ = "saved " + std::to_string(saved.written.size()) + " file(s)";
+        for (const std::string& file : saved.merged)
+            message_ += "\n" + file + " had changed on disk: the edits were merged into it";
+        if (!saved.conflicts.empty()) {
+            message_ += "\nnot saved: the disk's text changed where these edits are:";
+            for (const std::string& line : saved.conflicts)
+                message_ += "\n  " + line;
+        }
+        if (!saved.merged.empty())
+            replay(run);
+        return saved.conflicts.empty();
+    } catch (const std::exception& e) {
+        message_ = e.what();
+        return false;
+    }
+}
+
+bool StudioInspector::hasUnsavedEdits() const { return editor_ && !editor_->unsaved().empty(); }
+
 bool StudioInspector::takeKey(int sym, bool ctrl, bool shift, DemoRun& run, LiveProject& live)
 {
     if (!ctrl || !editor_ || (sym != SDLK_s && sym != SDLK_z))
         return false;
+    if (sym == SDLK_s) {
+        save(run, live);
+        return true;
+    }
     try {
-        if (sym == SDLK_s) {
-            // A file that cannot be written stays unsaved, and the panel says so.
-            const std::vector<std::string> saved = editor_->save([](const std::string& path, const std::string& text) {
-                std::ofstream out(path, std::ios::binary | std::ios::trunc);
-                if (!(out << text) || !out.flush())
-                    throw std::runtime_error(path + ": cannot be written; the edits are kept, unsaved");
-            });
-            live.acceptCurrent();
-            message_ = "saved " + std::to_string(saved.size()) + " file(s)";
-        } else if (shift ? editor_->redo() : editor_->undo()) {
+        if (shift ? editor_->redo() : editor_->undo())
             replay(run);
-        }
+        else
+            message_ = shift ? "nothing to redo" : "nothing to undo";
     } catch (const std::exception& e) {
         message_ = e.what();
     }
@@ -383,7 +519,7 @@ void StudioInspector::drawFields(DemoRun& run, int item)
         editor_->setConstant(letGo->item, letGo->field, letGo->numbers);
 }
 
-void StudioInspector::draw(DemoRun& run, TimeControl& control, const StudioTimeline::Seek& seek)
+void StudioInspector::draw(DemoRun& run, TimeControl& control, const StudioTimeline::Seek& seek, LiveProject* live)
 {
     if (!music_ && run.music())
         music_ = musicOverview(run.music()->pcm(), run.music()->sampleRate(), 0.05, 16);
@@ -413,6 +549,9 @@ void StudioInspector::draw(DemoRun& run, TimeControl& control, const StudioTimel
             preview_.draw(*run.project().items[static_cast<std::size_t>(selected_)], *run.project().context, ImGui::GetTime());
         const std::size_t unsaved = editor_->unsaved().size();
         ImGui::TextDisabled("%s", unsaved ? "unsaved changes: Ctrl-S saves" : "saved");
+        if (live)
+            drawConflict(run, *live);
+        drawJournalOffer(run);
     }
     if (!message_.empty()) {
         ImGui::PushTextWrapPos(0);
@@ -420,6 +559,7 @@ void StudioInspector::draw(DemoRun& run, TimeControl& control, const StudioTimel
         ImGui::PopTextWrapPos();
     }
     ImGui::End();
+    keepJournal();
 }
 
 } // namespace zf

@@ -10,6 +10,7 @@
 #include <vector>
 #include <cstdint>
 
+#include "project/text_format/edit_journal.h"
 #include "shell/studio_curve_view.h"
 #include "shell/studio_places.h"
 #include "shell/studio_preview.h"
@@ -31,8 +32,9 @@ public:
     StudioInspector(const std::string& sourcePath, StudioPlaces& places);
     ~StudioInspector();
 
-    // Draws the panel and the timeline over the run; the timeline seeks through `seek`.
-    void draw(DemoRun& run, TimeControl& control, const StudioTimeline::Seek& seek);
+    // Draws the panel and the timeline over the run; the timeline seeks through `seek`. A
+    // save's conflict with the disk is settled here, telling `live` of what it writes.
+    void draw(DemoRun& run, TimeControl& control, const StudioTimeline::Seek& seek, LiveProject* live);
     // The source changed on disk and the run plays it now: edit that version from here on,
     // with the unsaved edits that can still be placed in it (the run then plays those too);
     // the panel says which could not.
@@ -40,6 +42,13 @@ public:
     // Ctrl-S, Ctrl-Z and Ctrl-Shift-Z, taken from the window's events (so that none is lost
     // when a frame is slow); answers whether the key was one of them.
     bool takeKey(int sym, bool ctrl, bool shift, DemoRun& run, LiveProject& live);
+    // Ctrl-S: answers whether every edit was written (a conflict with the disk or a failed
+    // write keeps them, and the panel says why).
+    bool save(DemoRun& run, LiveProject& live);
+    bool hasUnsavedEdits() const;
+    // The session ends: the journal of unsaved edits goes when they were discarded (or there
+    // are none); otherwise it stays for the next start to offer them back.
+    void endSession(bool discarded);
     // A Ctrl-click in the picture: the clip (of those playing now, in drawing order) that drew
     // the pixel, if one did; its root is selected.
     void picked(DemoRun& run, std::optional<std::size_t> clip);
@@ -61,6 +70,10 @@ private:
     void drawTree(const doc::Node& node, int item, const std::vector<const doc::Node*>& nodes, const std::string& prefix);
     void replay(DemoRun& run);
     void openEditor();
+    void drawConflict(DemoRun& run, LiveProject& live);
+    void drawJournalOffer(DemoRun& run);
+    void keepJournal();
+    static void sourceWriter(const std::string& path, const std::string& text);
 
     std::string path_;
     StudioPlaces& places_;
@@ -73,6 +86,11 @@ private:
     StudioCurveView curves_;
     StudioPreview preview_;
     std::optional<MusicOverview> music_; // made at the first frame, once
+    // The unsaved edits written beside the source after every change, and those a session
+    // that ended without saving left there, offered back until restored or discarded.
+    std::string journalPath_;
+    std::uint64_t journaled_ = 0;
+    std::vector<JournalEntry> offered_;
 };
 
 } // namespace zf

@@ -51,10 +51,14 @@ std::optional<Vector2i> StudioPicture::drawWindow(Vector2i windowSize, float bot
         ImGui::Dummy(area);
         places.mark("picture", ImVec2(static_cast<float>(shown_->x + size_.x / 2), static_cast<float>(shown_->y + size_.y / 2)));
         const ImGuiIO& io = ImGui::GetIO();
-        const Vector2i pixel{static_cast<int>(io.MousePos.x) - shown_->x, static_cast<int>(io.MousePos.y) - shown_->y};
-        if (ImGui::IsItemHovered() && io.KeyCtrl && ImGui::IsMouseClicked(ImGuiMouseButton_Left) && pixel.x >= 0 &&
-            pixel.y >= 0 && pixel.x < size_.x && pixel.y < size_.y)
-            clicked = pixel;
+        // The pointer has no place while it is outside the window (Dear ImGui then holds
+        // -FLT_MAX), so it is only turned into a pixel for a click on the picture.
+        if (ImGui::IsItemHovered() && io.KeyCtrl && ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
+            ImGui::IsMousePosValid()) {
+            const Vector2i pixel{static_cast<int>(io.MousePos.x) - shown_->x, static_cast<int>(io.MousePos.y) - shown_->y};
+            if (pixel.x >= 0 && pixel.y >= 0 && pixel.x < size_.x && pixel.y < size_.y)
+                clicked = pixel;
+        }
     }
     ImGui::End();
     ImGui::PopStyleVar();

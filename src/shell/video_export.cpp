@@ -16,6 +16,7 @@
 #include "playback/demo_run.h"
 #include "playback/frame_queue.h"
 #include "shell/error_message.h"
+#include "shell/interrupt_guard.h"
 #include "shell/offscreen_run.h"
 #include "shell/startup.h"
 
@@ -30,9 +31,6 @@ double secondsSince(Clock::time_point start) { return std::chrono::duration<doub
 // Frames drawn but not yet encoded: enough to keep the encoder busy, few enough to bound
 // memory (a 1280 x 720 frame is 3.5 MiB).
 constexpr std::size_t queuedFrames = 4;
-
-// Process-wide, as the signal that sets it.
-std::atomic<bool> stopRequested{false};
 
 // The encoder on a thread of its own, fed through a bounded queue. However the drawing side
 // leaves (every frame drawn, Ctrl-C, a throw), the destructor closes the queue and joins the
@@ -83,34 +81,6 @@ private:
     std::string error_;
     double seconds_ = 0;
     std::thread thread_; // last: starts when the rest is ready
-};
-
-extern "C" void requestStop(int) { stopRequested = true; }
-
-// Ctrl-C (SIGINT), and SIGTERM as job runners and `timeout` send it, ask the render loop to
-// stop for as long as this lives: the frame in hand is finished and the file gets its index.
-class InterruptGuard {
-public:
-    InterruptGuard()
-    {
-        stopRequested = false;
-        struct sigaction action {};
-        action.sa_handler = requestStop;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &previousInt_);
-        sigaction(SIGTERM, &action, &previousTerm_);
-    }
-    ~InterruptGuard()
-    {
-        sigaction(SIGINT, &previousInt_, nullptr);
-        sigaction(SIGTERM, &previousTerm_, nullptr);
-    }
-    InterruptGuard(const InterruptGuard&) = delete;
-    InterruptGuard& operator=(const InterruptGuard&) = delete;
-
-private:
-    struct sigaction previousInt_ {};
-    struct sigaction previousTerm_ {};
 };
 
 // Progress on stderr: a bar redrawn in place on a terminal, a plain line every tenth otherwise.
@@ -239,7 +209,7 @@ Timing renderPngs(DemoRun& run, const Range& range, const CommandLine& options, 
     Timing t;
     Progress progress(range.frames);
     const Clock::time_point start = Clock::now();
-    for (long k = 0; k < range.frames && !stopRequested; ++k) {
+    for (long k = 0; k < range.frames && !InterruptGuard::requested(); ++k) {
         const Clock::time_point drawn = Clock::now();
         const PixelImage frame = frameAt(run, range, options.fps, k, size);
         t.render += secondsSince(drawn);
@@ -255,6 +225,33 @@ Timing renderPngs(DemoRun& run, const Range& range, const CommandLine& options, 
     return t;
 }
 
+// Where a video is written until it is finished: beside the output, hidden, with the output's
+// extension (which chooses the container), so that a render killed part way never leaves a
+// file cut short under the output's name.
+std::filesystem::path partialPathOf(const std::filesystem::path& output)
+{
+    const std::string name = "." + output.stem().string() + ".partial-" + std::to_string(::getpid()) +
+                             output.extension().string();
+    return output.parent_path() / name;
+}
+
+// The partial file goes when the render fails; a finished one has been renamed already.
+class PartialFile {
+public:
+    explicit PartialFile(std::filesystem::path path) : path_(std::move(path)) {}
+    ~PartialFile()
+    {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    PartialFile(const PartialFile&) = delete;
+    PartialFile& operator=(const PartialFile&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 Timing renderFile(DemoRun& run, const Range& range, const CommandLine& options, Vector2i size)
 {
     const AudioStream& music = *run.music();
@@ -265,21 +262,36 @@ Timing renderFile(DemoRun& run, const Range& range, const CommandLine& options, 
     settings.audioRate = music.sampleRate();
     settings.audio = musicBetween(music, range.from, range.to);
     settings.withSound = !options.frames;
-    VideoFile file(options.renderFile, settings);
-
+    const PartialFile partial(partialPathOf(options.renderFile));
     Timing t;
-    Progress progress(range.frames);
-    const Clock::time_point start = Clock::now();
-    const EncodedFrames encoded = encodeFrames(
-        file, range.frames, [&](long k) { return frameAt(run, range, options.fps, k, size); },
-        [&](long done) {
-            progress.frameDone(done);
-            return !stopRequested;
-        });
-    t.total = secondsSince(start);
-    t.render = encoded.drawSeconds;
-    t.encode = encoded.encodeSeconds;
-    t.frames = file.framesWritten();
+    try {
+        VideoFile file(partial.path().string(), settings);
+        Progress progress(range.frames);
+        const Clock::time_point start = Clock::now();
+        const EncodedFrames encoded = encodeFrames(
+            file, range.frames, [&](long k) { return frameAt(run, range, options.fps, k, size); },
+            [&](long done) {
+                progress.frameDone(done);
+                return !InterruptGuard::requested();
+            });
+        file.finish();
+        t.total = secondsSince(start);
+        t.render = encoded.drawSeconds;
+        t.encode = encoded.encodeSeconds;
+        t.frames = file.framesWritten();
+    } catch (const VideoError& e) {
+        // Said of the output the user named, not of the file beside it.
+        std::string why = e.what();
+        if (const std::size_t at = why.find(partial.path().string()); at != std::string::npos)
+            why.replace(at, partial.path().string().size(), options.renderFile);
+        throw VideoError(why);
+    }
+    // Finished (stopped by Ctrl-C or SIGTERM too: the frames so far with the container's
+    // index): now it takes the output's name.
+    std::error_code error;
+    std::filesystem::rename(partial.path(), options.renderFile, error);
+    if (error)
+        throw VideoError(options.renderFile + ": cannot put the finished video in place: " + error.message());
     return t;
 }
 
@@ -312,7 +324,7 @@ int renderVideo(const CommandLine& options)
                             const InterruptGuard interrupts;
                             const Timing t = pngs ? renderPngs(run, range, sized, size)
                                                   : renderFile(run, range, sized, size);
-                            report(options.renderFile, t, stopRequested);
+                            report(options.renderFile, t, InterruptGuard::requested());
                         });
 }
 

@@ -106,5 +106,78 @@ TEST(FieldExpressions, ProblemsAreNamedAtTheirColumn)
     }
 }
 
+struct LongCase {
+    std::string expression;
+    float time;
+    float expected;
+};
+
+std::string repeated(const std::string& piece, std::size_t count)
+{
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i)
+        out += piece;
+    return out;
+}
+
+TEST(FieldExpressions, LongSumsAndProductsCompileAndComputeWhatTheySay)
+{
+    // Far longer than the stack would take one call a term for; numbers alone are worked out
+    // at once, nodes are bounded as a section's operators are.
+    const std::size_t n = 20000;
+    const LongCase cases[] = {
+        {"kick" + repeated(" + kick", 999), 0.1f, 1000.0f},
+        {"kick" + repeated(" - kick + kick", 400), 0.5f, 5.0f},
+        {"0" + repeated(" + 0.25 * kick", 500) + repeated(" - kick / 2", 10), 0.4f, 500.0f - 20.0f},
+        {"kick" + repeated(" * 1", n) + repeated(" / 1", 100), 0.5f, 5.0f},
+        {"kick * kick" + repeated(" * 2 / 2", 100), 0.5f, 25.0f},
+        {"1" + repeated(" + 0.25", n) + repeated(" - 0.5", 100), 0.0f, 1.0f + 5000.0f - 50.0f},
+    };
+    for (const LongCase& c : cases) {
+        const std::vector<std::uint8_t> blob = test::compileSource(withExpression(c.expression));
+        EXPECT_NEAR(valueAt(blob, c.time), c.expected, 1e-2f) << c.expression.substr(0, 40);
+    }
+    try {
+        compileProject(withExpression("kick" + repeated(" + kick", n)), "e.zfp");
+        ADD_FAILURE() << "a sum of 20 000 nodes was accepted";
+    } catch (const CompileError& e) {
+        EXPECT_NE(std::string(e.what()).find("more than 9999 operators in one section"), std::string::npos) << e.what();
+    }
+}
+
+TEST(FieldExpressions, NestingIsBoundedWithAnErrorAtItsColumn)
+{
+    const LongCase fine[] = {
+        {(repeated("(", 99) + "kick" + repeated(")", 99)), 0.5f, 5.0f},
+        {(repeated("-", 98) + "kick"), 0.5f, 5.0f},
+        {(repeated("min(", 99) + "kick" + repeated(", 9)", 99)), 0.5f, 5.0f},
+    };
+    for (const LongCase& c : fine)
+        EXPECT_NEAR(valueAt(test::compileSource(withExpression(c.expression)), c.time), c.expected, 1e-4f)
+            << c.expression.substr(0, 40);
+    // Line 7 column 13 starts the expression: the 101st level opens at column 13 + 100.
+    const std::string tooDeep[] = {
+        repeated("(", 100000) + "kick" + repeated(")", 100000),
+        repeated("-", 100000) + "kick",
+        repeated("- (", 100000) + "kick" + repeated(")", 100000),
+        repeated("max(", 100000) + "kick" + repeated(", 1)", 100000),
+    };
+    for (const std::string& expression : tooDeep) {
+        try {
+            compileProject(withExpression(expression), "e.zfp");
+            ADD_FAILURE() << expression.substr(0, 20) << ": accepted";
+        } catch (const CompileError& e) {
+            EXPECT_NE(std::string(e.what()).find("the expression nests more than 100 deep"), std::string::npos)
+                << expression.substr(0, 20) << ": " << e.what();
+        }
+    }
+    try {
+        compileProject(withExpression(repeated("(", 101) + "kick" + repeated(")", 101)), "e.zfp");
+        ADD_FAILURE() << "101 parentheses accepted";
+    } catch (const CompileError& e) {
+        EXPECT_NE(std::string(e.what()).find("e.zfp:7:113: the expression nests"), std::string::npos) << e.what();
+    }
+}
+
 } // namespace
 } // namespace zf

@@ -138,7 +138,7 @@ TEST_F(SourceEditorTest, SavingWritesTheChangedFilesOnly)
     editor.setConstant(item("echoFocus"), field("echoFocus", "focusRange"), {steps(3)});
     EXPECT_EQ(editor.unsaved(), std::vector<std::string>{echoFile});
     std::map<std::string, std::string> written;
-    EXPECT_EQ(editor.save([&](const std::string& path, const std::string& text) { written[path] = text; }),
+    EXPECT_EQ(editor.save([&](const std::string& path, const std::string& text) { written[path] = text; }).written,
               std::vector<std::string>{echoFile});
     EXPECT_EQ(written.at(echoFile), editor.texts().at(echoFile));
     EXPECT_TRUE(editor.unsaved().empty());
@@ -305,6 +305,95 @@ TEST(SourceEditor, AFieldAfterACurveGoesPastItsKeysWithItsOwnIndentation)
     editor.setConstant(layer, static_cast<std::size_t>(layout->findField("tint")), {1, 2, 3, 4});
     EXPECT_TRUE(editor.texts().at("mem.zfp").ends_with("      angle = link out\n      tint = #01020304\n"))
         << editor.texts().at("mem.zfp");
+}
+
+// A save looks at the disk first: a change made there meanwhile (by a text editor) is never
+// written over. Where it lies apart from the unsaved edits they are merged into it; where it
+// touches them, or the merge would not compile, nothing is written until the author chooses.
+class SaveAgainstDiskTest : public ::testing::Test {
+protected:
+    const std::string original = "graph\n"
+                                 "  out: FloatOperator\n"
+                                 "    value = 2\n"
+                                 "  layer: Layer2D\n"
+                                 "    angle = 10\n";
+    std::string disk = original;
+    std::map<std::string, std::string> written;
+    SourceEditor editor{"mem.zfp", [this](const std::string&, std::string&) -> std::optional<std::string> { return disk; }};
+    const SourceEditor::Writer write = [this](const std::string& path, const std::string& text) {
+        written[path] = text;
+        disk = text;
+    };
+
+    void editOut(int value) { editor.setConstant(doc::findItem(editor.compiled().document.graph, "out"), 0, {value * 1024}); }
+};
+
+TEST_F(SaveAgainstDiskTest, AChangeOnDiskApartFromTheEditsIsMergedAndWritten)
+{
+    editOut(3);
+    disk = "# tuned by hand\n" + original;
+    const std::string typedAngle = "    angle = 15\n";
+    disk.replace(disk.find("    angle = 10\n"), typedAngle.size(), typedAngle);
+    const SourceEditor::Saved saved = editor.save(write);
+    EXPECT_EQ(saved.written, std::vector<std::string>{"mem.zfp"});
+    EXPECT_EQ(saved.merged, std::vector<std::string>{"mem.zfp"});
+    EXPECT_TRUE(saved.conflicts.empty());
+    EXPECT_EQ(written.at("mem.zfp"), "# tuned by hand\n"
+                                     "graph\n"
+                                     "  out: FloatOperator\n"
+                                     "    value = 3\n"
+                                     "  layer: Layer2D\n"
+                                     "    angle = 15\n");
+    EXPECT_TRUE(editor.unsaved().empty());
+}
+
+TEST_F(SaveAgainstDiskTest, AChangeWhereTheEditsAreIsNotWrittenOverUntilTheAuthorChooses)
+{
+    editOut(3);
+    disk = original;
+    disk.replace(disk.find("value = 2"), 9, "value = 9");
+    const std::string theirs = disk;
+    const SourceEditor::Saved saved = editor.save(write);
+    EXPECT_TRUE(saved.written.empty());
+    ASSERT_EQ(saved.conflicts.size(), 1u);
+    EXPECT_EQ(saved.conflicts[0], "mem.zfp line 3: value = 2 -> value = 3");
+    EXPECT_TRUE(written.empty());
+    EXPECT_EQ(editor.diskConflicts().size(), 1u);
+
+    // Taking the disk's text: the edit is gone, and an undo brings it back.
+    editor.takeDiskText();
+    EXPECT_EQ(editor.texts().at("mem.zfp"), theirs);
+    EXPECT_TRUE(editor.unsaved().empty());
+    EXPECT_TRUE(editor.diskConflicts().empty());
+    ASSERT_TRUE(editor.undo());
+    EXPECT_NE(editor.texts().at("mem.zfp").find("value = 3"), std::string::npos);
+}
+
+TEST_F(SaveAgainstDiskTest, OverwritingTheDiskCanBeUndone)
+{
+    editOut(3);
+    disk = original;
+    disk.replace(disk.find("value = 2"), 9, "value = 9");
+    const std::string theirs = disk;
+    editor.save(write);
+    EXPECT_EQ(editor.overwriteDisk(write), std::vector<std::string>{"mem.zfp"});
+    EXPECT_NE(written.at("mem.zfp").find("value = 3"), std::string::npos);
+    ASSERT_TRUE(editor.undo());
+    EXPECT_EQ(editor.texts().at("mem.zfp"), theirs) << "the disk's text is back, unsaved";
+    EXPECT_EQ(editor.unsaved(), std::vector<std::string>{"mem.zfp"});
+}
+
+TEST_F(SaveAgainstDiskTest, ADiskTextThatDoesNotCompileIsNeitherMergedNorWrittenOver)
+{
+    editOut(3);
+    disk = original + "  broken: NoSuchClass\n";
+    const SourceEditor::Saved saved = editor.save(write);
+    EXPECT_TRUE(written.empty());
+    ASSERT_EQ(saved.conflicts.size(), 1u);
+    EXPECT_NE(saved.conflicts[0].find("does not compile"), std::string::npos) << saved.conflicts[0];
+    EXPECT_THROW(editor.takeDiskText(), CompileError);
+    EXPECT_NE(editor.texts().at("mem.zfp").find("value = 3"), std::string::npos) << "nothing changed";
+    EXPECT_EQ(editor.diskConflicts().size(), 1u);
 }
 
 } // namespace

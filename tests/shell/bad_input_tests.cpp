@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"bad aspect", "$PROGRAM --aspect 3:1", 2,
              "zentrofalk: --aspect takes 4:3, 5:4, 16:9 or 16:10, not '3:1' (see zentrofalk --help)"},
         Case{"screenshot unwritable", "SDL_AUDIODRIVER=dummy $PROGRAM --screenshot 0.5 /nonexistent/x.png --size 64x48 --music short.mp3", 1,
-             "zentrofalk: /nonexistent/x.png: cannot write PNG: No such file or directory"},
+             "zentrofalk: /nonexistent/x.png: cannot open its folder /nonexistent: No such file or directory"},
         Case{"export unwritable", "SDL_AUDIODRIVER=dummy $PROGRAM --render /nonexistent/x.mp4 --size 64x48 --music short.mp3", 1,
              "zentrofalk: /nonexistent/x.mp4: cannot be written: /nonexistent is no folder this program may write in"},
         // Said before the project is read (it does not exist here), without FFmpeg's own line.

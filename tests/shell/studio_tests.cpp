@@ -241,5 +241,80 @@ TEST_F(StudioSession, TheCurveViewMovesAndAddsKeysSnappedToBeats)
     EXPECT_EQ(check.status, 0) << check.out << check.err;
 }
 
+// Escape in a text box only closes the box; Escape with unsaved edits asks before quitting,
+// "stay" stays (the save after it is written), and a second Escape quits without saving.
+TEST_F(StudioSession, EscapeClosesAWidgetAndAsksBeforeUnsavedEditsAreLost)
+{
+    const std::string edit = "key space\n"
+                             "key pagedown\n"
+                             "wait 3\n"
+                             "click search\n"
+                             "key escape         # closes the text box, not the studio\n"
+                             "wait 1\n"
+                             "click search\n"
+                             "text path\n"
+                             "click node:path\n"
+                             "wait 2\n"
+                             "drag field:amplitude 30 0\n"
+                             "wait 2\n"
+                             "key escape         # unsaved: asks\n"
+                             "wait 2\n";
+    const Output stayed = replay(edit + "click quit:stay\n"
+                                        "wait 1\n"
+                                        "key ctrl+s\n"
+                                        "wait 2\n"
+                                        "quit\n");
+    ASSERT_EQ(stayed.status, 0) << stayed.err;
+    const std::string saved = readText(dir_ / "showcase.zfp");
+    EXPECT_EQ(changedLines(original_, saved).size(), 1u) << "the studio stayed open and saved the edit";
+
+    std::ofstream(dir_ / "showcase.zfp", std::ios::binary) << original_;
+    const Output discarded = replay(edit + "key escape         # again: quit without saving\n"
+                                           "wait 5\n"
+                                           "key ctrl+s         # never reached\n"
+                                           "wait 2\n"
+                                           "quit\n");
+    ASSERT_EQ(discarded.status, 0) << discarded.err;
+    EXPECT_EQ(readText(dir_ / "showcase.zfp"), original_);
+}
+
+// A session killed after an edit loses nothing: the next start on that source offers the
+// unsaved edits back, and restored they save as if the first session had saved them.
+TEST_F(StudioSession, AKilledSessionsEditsAreOfferedBackAtTheNextStart)
+{
+    std::ofstream(dir_ / "session.txt") << "key space\n"
+                                           "key pagedown\n"
+                                           "wait 3\n"
+                                           "click search\n"
+                                           "text path\n"
+                                           "click node:path\n"
+                                           "wait 2\n"
+                                           "drag field:amplitude 30 0\n"
+                                           "wait 2\n"
+                                           "grab edited.png    # the test's sign to kill it\n"
+                                           "wait 120\n";
+    const std::string studio = std::string(ZF_PROGRAM) + " --dev --project showcase.zfp --music " + ZF_TRACK +
+                               " --input-script session.txt";
+    const Output killed = run("sh -c '" + studio + " & pid=$!; "
+                              "for i in $(seq 1 1200); do [ -f edited.png ] && break; sleep 0.1; done; "
+                              "sleep 1; kill -9 $pid; wait $pid; exit 0'",
+                              dir_);
+    ASSERT_TRUE(fs::exists(dir_ / "edited.png")) << killed.err;
+    EXPECT_EQ(readText(dir_ / "showcase.zfp"), original_) << "nothing was saved";
+    ASSERT_TRUE(fs::exists(dir_ / ".showcase.zfp.unsaved"));
+
+    const Output restored = replay("wait 3\n"
+                                   "click journal:restore\n"
+                                   "wait 2\n"
+                                   "key ctrl+s\n"
+                                   "wait 2\n"
+                                   "quit\n");
+    ASSERT_EQ(restored.status, 0) << restored.err;
+    const auto changed = changedLines(original_, readText(dir_ / "showcase.zfp"));
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_NE(changed[0].first.find("amplitude = (0.3, 2.5, 2.5)"), std::string::npos) << changed[0].first;
+    EXPECT_FALSE(fs::exists(dir_ / ".showcase.zfp.unsaved")) << "a clean save and quit removes the journal";
+}
+
 } // namespace
 } // namespace zf

@@ -240,6 +240,9 @@ TEST_F(VideoExportTest, AVideoWithItsMusicThatShowsWhatScreenshotsShow)
     ASSERT_EQ(p.frame30.width(), 160);
     EXPECT_GT(psnr(p.frame30, screenshot(1.0f)), 30.0) << "frame 30 is the picture at 1 s";
     EXPECT_LT(psnr(p.frame30, screenshot(0.0f)), 30.0) << "and not the one at 0 s";
+    // Written beside it until finished, then renamed: nothing is left beside it.
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(c.renderFile).parent_path()))
+        EXPECT_EQ(entry.path().filename().string().find(".turning.partial"), std::string::npos) << entry.path();
 }
 
 // Pieces given by frame numbers hold the pictures a render in one go holds, each piece starting
@@ -343,6 +346,20 @@ TEST_F(VideoExportTest, CtrlCLeavesAPlayableFileOfTheFramesDrawn)
         EXPECT_LT(p.videoPackets, 24000) << "100 s at 240 frames a second takes longer than five seconds";
         EXPECT_NE(said.find("stopped; wrote"), std::string::npos) << signal << ": " << said;
     }
+}
+
+// A render killed outright cannot finish its file: the output's name keeps what it held.
+TEST_F(VideoExportTest, AKilledRenderLeavesTheOutputsNameAlone)
+{
+    const std::string file = path("killed.mp4");
+    std::ofstream(file) << "the take before";
+    const std::string command = "timeout -s KILL 3 " + std::string(ZF_PROGRAM) + " --render " + file +
+                                " --size 320x240 --fps 240 --project " + path("turning.zfp") + " --to 150 2> " +
+                                path("killed.txt");
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    std::ifstream in(file);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "the take before");
 }
 #endif
 

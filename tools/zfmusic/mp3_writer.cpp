@@ -3,10 +3,10 @@
 #include <lame/lame.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cstdint>
 #include <memory>
+
+#include "files/whole_file.h"
 
 namespace zfmusic {
 namespace {
@@ -15,11 +15,6 @@ struct LameCloser {
     void operator()(lame_global_flags* lame) const { lame_close(lame); }
 };
 using Lame = std::unique_ptr<lame_global_flags, LameCloser>;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 Lame startEncoder(const std::string& path, int channels, int rate, int kbps)
 {
@@ -41,23 +36,21 @@ Lame startEncoder(const std::string& path, int channels, int rate, int kbps)
     return lame;
 }
 
-void writeBytes(std::FILE* file, const std::string& path, const unsigned char* bytes, int count)
+void append(std::vector<std::uint8_t>& out, const std::string& path, const unsigned char* bytes, int count)
 {
     if (count < 0)
         throw EncodeError(path + ": the MP3 encoder failed (" + std::to_string(count) + ")");
-    if (std::fwrite(bytes, 1, static_cast<std::size_t>(count), file) != static_cast<std::size_t>(count))
-        throw EncodeError(path + ": cannot write: " + std::strerror(errno));
+    out.insert(out.end(), bytes, bytes + count);
 }
 
 // LAME left room for its tag in the first frame; the tag is only known at the end.
-void writeTag(lame_global_flags* lame, std::FILE* file, const std::string& path)
+void writeTag(lame_global_flags* lame, std::vector<std::uint8_t>& out, const std::string& path)
 {
     unsigned char tag[2880];
     const std::size_t size = lame_get_lametag_frame(lame, tag, sizeof tag);
-    if (size == 0 || size > sizeof tag)
+    if (size == 0 || size > sizeof tag || size > out.size())
         throw EncodeError(path + ": the MP3 encoder gave no tag frame");
-    if (std::fseek(file, 0, SEEK_SET) != 0 || std::fwrite(tag, 1, size, file) != size)
-        throw EncodeError(path + ": cannot write: " + std::strerror(errno));
+    std::copy(tag, tag + size, out.begin());
 }
 
 } // namespace
@@ -65,9 +58,8 @@ void writeTag(lame_global_flags* lame, std::FILE* file, const std::string& path)
 void writeMp3(const std::string& path, const std::vector<float>& samples, int channels, int rate, int kbps)
 {
     Lame lame = startEncoder(path, channels, rate, kbps);
-    File file(std::fopen(path.c_str(), "wb"));
-    if (!file)
-        throw EncodeError(path + ": cannot write: " + std::strerror(errno));
+    // Encoded in memory (a few megabytes), then written whole or not at all.
+    std::vector<std::uint8_t> out;
 
     // LAME takes the channels apart; for mono it reads only the left.
     constexpr int chunkFrames = 8192;
@@ -83,12 +75,15 @@ void writeMp3(const std::string& path, const std::vector<float>& samples, int ch
         }
         const int bytes = lame_encode_buffer_ieee_float(lame.get(), left.data(), right.data(), count, mp3.data(),
                                                         static_cast<int>(mp3.size()));
-        writeBytes(file.get(), path, mp3.data(), bytes);
+        append(out, path, mp3.data(), bytes);
     }
-    writeBytes(file.get(), path, mp3.data(), lame_encode_flush(lame.get(), mp3.data(), static_cast<int>(mp3.size())));
-    writeTag(lame.get(), file.get(), path);
-    if (std::fclose(file.release()) != 0)
-        throw EncodeError(path + ": cannot write: " + std::strerror(errno));
+    append(out, path, mp3.data(), lame_encode_flush(lame.get(), mp3.data(), static_cast<int>(mp3.size())));
+    writeTag(lame.get(), out, path);
+    try {
+        zf::writeWholeFile(path, out);
+    } catch (const zf::FileWriteError& e) {
+        throw EncodeError(e.what());
+    }
 }
 
 } // namespace zfmusic

@@ -15,6 +15,7 @@
 #include "graph/blob_reader.h"
 #include "playback/frame_size.h"
 #include "playback/playback.h"
+#include "files/whole_file.h"
 #include "playback/sync_link.h"
 #include "project/project_loader.h"
 #include "project/text_format/blob_decoder.h"
@@ -49,11 +50,11 @@ std::vector<std::uint8_t> readFile(const std::string& path)
 
 void writeFile(const std::string& path, std::span<const std::uint8_t> bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
-        throw ToolError("cannot write " + path + ": " + std::strerror(errno));
+    try {
+        writeWholeFile(path, bytes);
+    } catch (const FileWriteError& e) {
+        throw ToolError(std::string("cannot write ") + e.what());
+    }
 }
 
 void writeFile(const std::string& path, const std::string& text)

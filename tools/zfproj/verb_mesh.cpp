@@ -1,6 +1,6 @@
 // mesh: a mesh node's result as a file any 3-D viewer opens, or as CSV with every field.
 
-#include <fstream>
+#include <sstream>
 
 #include "mesh/mesh_export.h"
 #include "mesh/mesh_operator.h"
@@ -23,15 +23,12 @@ int runMesh(const Arguments& args, Io&)
                         findType(running.node->getTypeId())->name + ", which is no mesh");
     mesh->execute();
 
-    std::ofstream file(out, std::ios::binary);
-    if (!file)
-        throw ToolError("cannot write " + out);
+    std::ostringstream text;
     if (csv)
-        writeMeshCsv(mesh->mesh(), file);
+        writeMeshCsv(mesh->mesh(), text);
     else
-        writeMeshObj(mesh->mesh(), file);
-    if (!file.flush())
-        throw ToolError("cannot write " + out);
+        writeMeshObj(mesh->mesh(), text);
+    writeFile(out, text.str());
     return 0;
 }
 

@@ -50,6 +50,73 @@ std::vector<Piece> splitPieces(TokenCursor& cursor)
     return pieces;
 }
 
+// Parentheses, function calls and unary signs nest this deep at most: each level is a few
+// calls of the reader and of every pass over the expression after it.
+inline constexpr int maxExpressionDepth = 100;
+// Sums and products of up to this many terms are built as written, each operator joining
+// what is before it to the next term; longer ones as a balanced tree, so that a line of ten
+// thousand terms costs no more stack than one of a hundred.
+inline constexpr std::size_t longestChainAsWritten = 64;
+
+// The terms of a sum (+ and -) or a product (* and /), as they were read.
+class Chain {
+public:
+    void add(FieldExpression term, bool inverse, SourcePos pos)
+    {
+        terms_.push_back({std::move(term), inverse, pos});
+    }
+
+    // `join` and `inverse` are the operators (Add and Subtract, or Multiply and Divide).
+    FieldExpression build(FieldExpression::Op join, FieldExpression::Op inverse)
+    {
+        if (terms_.size() <= longestChainAsWritten) {
+            FieldExpression e = std::move(terms_[0].e);
+            for (std::size_t i = 1; i < terms_.size(); ++i)
+                e = joined(terms_[i].inverse ? inverse : join, std::move(e), std::move(terms_[i].e), terms_[i].pos);
+            return e;
+        }
+        return balanced(join, inverse, 0, terms_.size());
+    }
+
+private:
+    struct Term {
+        FieldExpression e;
+        bool inverse; // subtracted, or divided by
+        SourcePos pos;
+    };
+
+    static FieldExpression joined(FieldExpression::Op op, FieldExpression a, FieldExpression b, SourcePos pos)
+    {
+        FieldExpression e;
+        e.op = op;
+        e.pos = pos;
+        e.args.push_back(std::move(a));
+        e.args.push_back(std::move(b));
+        return e;
+    }
+
+    // The terms [from, to) joined in two halves, each built the same way; an inverted term
+    // alone is 0 - x or 1 / x, so that only a divisor that was one stays one.
+    FieldExpression balanced(FieldExpression::Op join, FieldExpression::Op inverse, std::size_t from, std::size_t to)
+    {
+        if (to - from == 1) {
+            Term& t = terms_[from];
+            if (!t.inverse)
+                return std::move(t.e);
+            FieldExpression identity;
+            identity.op = FieldExpression::Number;
+            identity.number = join == FieldExpression::Add ? 0.0 : 1.0;
+            identity.pos = t.pos;
+            return joined(inverse, std::move(identity), std::move(t.e), t.pos);
+        }
+        const std::size_t middle = from + (to - from) / 2;
+        FieldExpression left = balanced(join, inverse, from, middle);
+        return joined(join, std::move(left), balanced(join, inverse, middle, to), terms_[middle].pos);
+    }
+
+    std::vector<Term> terms_;
+};
+
 // expression := term (+|- term)*; term := unary (*|/ unary)*; unary := - unary | primary;
 // primary := number | label | name(args) | (expression).
 class ExpressionReader {
@@ -65,6 +132,23 @@ public:
     }
 
 private:
+    // One level deeper while it lives; past maxExpressionDepth an error at the piece reached.
+    class Nesting {
+    public:
+        explicit Nesting(ExpressionReader& reader) : reader_(reader)
+        {
+            if (++reader_.depth_ > maxExpressionDepth)
+                failAt(reader_.peek().pos, "the expression nests more than " + std::to_string(maxExpressionDepth) +
+                                               " deep (parentheses, calls and signs)");
+        }
+        ~Nesting() { --reader_.depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        ExpressionReader& reader_;
+    };
+
     const Piece& peek() const { return pieces_[next_]; }
     const Piece& take() { return pieces_[next_ == pieces_.size() - 1 ? next_ : next_++]; }
     bool acceptOperator(char c)
@@ -75,41 +159,36 @@ private:
         return true;
     }
 
-    static FieldExpression binary(FieldExpression::Op op, FieldExpression a, FieldExpression b, SourcePos pos)
-    {
-        FieldExpression e;
-        e.op = op;
-        e.pos = pos;
-        e.args.push_back(std::move(a));
-        e.args.push_back(std::move(b));
-        return e;
-    }
-
     FieldExpression expression()
     {
-        FieldExpression e = term();
+        const Nesting nested(*this);
+        const SourcePos first = peek().pos;
+        Chain chain;
+        chain.add(term(), false, first);
         for (;;) {
             const SourcePos pos = peek().pos;
             if (acceptOperator('+'))
-                e = binary(FieldExpression::Add, std::move(e), term(), pos);
+                chain.add(term(), false, pos);
             else if (acceptOperator('-'))
-                e = binary(FieldExpression::Subtract, std::move(e), term(), pos);
+                chain.add(term(), true, pos);
             else
-                return e;
+                return chain.build(FieldExpression::Add, FieldExpression::Subtract);
         }
     }
 
     FieldExpression term()
     {
-        FieldExpression e = unary();
+        const SourcePos first = peek().pos;
+        Chain chain;
+        chain.add(unary(), false, first);
         for (;;) {
             const SourcePos pos = peek().pos;
             if (acceptOperator('*'))
-                e = binary(FieldExpression::Multiply, std::move(e), unary(), pos);
+                chain.add(unary(), false, pos);
             else if (acceptOperator('/'))
-                e = binary(FieldExpression::Divide, std::move(e), unary(), pos);
+                chain.add(unary(), true, pos);
             else
-                return e;
+                return chain.build(FieldExpression::Multiply, FieldExpression::Divide);
         }
     }
 
@@ -118,6 +197,7 @@ private:
         const SourcePos pos = peek().pos;
         if (!acceptOperator('-'))
             return primary();
+        const Nesting nested(*this);
         FieldExpression e;
         e.op = FieldExpression::Negate;
         e.pos = pos;
@@ -191,6 +271,7 @@ private:
 
     std::vector<Piece> pieces_;
     std::size_t next_ = 0;
+    int depth_ = 0;
 };
 
 // The value of an expression of numbers only.

@@ -86,7 +86,9 @@ SourceEditor::Reread SourceEditor::reread()
     }
     files_ = fresh.files_;
     saved_ = fresh.saved_;
+    conflicts_.clear();
     texts_ = merged;
+    ++revision_;
     undo_.clear();
     redo_.clear();
     try {
@@ -109,14 +111,118 @@ std::vector<std::string> SourceEditor::unsaved() const
     return out;
 }
 
-std::vector<std::string> SourceEditor::save(const Writer& write)
+SourceEditor::Saved SourceEditor::save(const Writer& write)
 {
-    const std::vector<std::string> files = unsaved();
-    for (const std::string& file : files) {
+    Saved result;
+    conflicts_.clear();
+    for (const std::string& file : unsaved()) {
+        std::string why;
+        const std::optional<std::string> disk = read_(file, why);
+        if (disk && *disk != saved_.at(file) && *disk != texts_.at(file)) {
+            // Changed on disk since it was read: the edits go into the disk's text, or nowhere.
+            const MergedEdits m = mergeEdits(saved_.at(file), texts_.at(file), *disk);
+            for (const std::string& line : m.unplaced)
+                result.conflicts.push_back(file + " " + line);
+            if (!m.unplaced.empty()) {
+                conflicts_[file] = *disk;
+                continue;
+            }
+            try {
+                replaceWhole(file, m.text);
+            } catch (const CompileError& e) {
+                result.conflicts.push_back(file + ": changed on disk, and with the edits merged it does not compile: " +
+                                           e.what());
+                conflicts_[file] = *disk;
+                continue;
+            }
+            result.merged.push_back(file);
+        }
         write(file, texts_.at(file));
         saved_[file] = texts_.at(file);
+        ++revision_;
+        result.written.push_back(file);
     }
-    return files;
+    return result;
+}
+
+std::vector<JournalEntry> SourceEditor::journal() const
+{
+    std::vector<JournalEntry> entries;
+    for (const std::string& file : unsaved())
+        entries.push_back({file, saved_.at(file), texts_.at(file)});
+    return entries;
+}
+
+SourceEditor::Reread SourceEditor::restore(const std::vector<JournalEntry>& entries)
+{
+    Reread result;
+    for (const JournalEntry& e : entries) {
+        const auto now = texts_.find(e.file);
+        if (now == texts_.end() || std::find(files_.begin(), files_.end(), e.file) == files_.end()) {
+            result.lost.push_back(e.file + ": no longer part of the project, its edits are left out");
+            continue;
+        }
+        MergedEdits m;
+        if (now->second == e.base) {
+            m.text = e.edited;
+            m.placed = 1;
+        } else {
+            m = mergeEdits(e.base, e.edited, now->second);
+        }
+        for (const std::string& line : m.unplaced)
+            result.lost.push_back(e.file + " " + line);
+        if (m.text == now->second)
+            continue;
+        try {
+            replaceWhole(e.file, m.text);
+            result.kept += m.placed;
+        } catch (const CompileError& error) {
+            result.lost.push_back(e.file + ": with the edits put back it does not compile (" + error.what() + ")");
+        }
+    }
+    return result;
+}
+
+// The whole text of `file` becomes `text`, as one edit that can be undone.
+void SourceEditor::replaceWhole(const std::string& file, const std::string& text)
+{
+    apply({file, 0, texts_.at(file).size(), text}, true);
+}
+
+void SourceEditor::takeDiskText()
+{
+    const std::map<std::string, std::string> disk = conflicts_;
+    const std::map<std::string, std::string> before = texts_;
+    const std::size_t undoDepth = undo_.size();
+    try {
+        for (const auto& [file, text] : disk)
+            replaceWhole(file, text);
+    } catch (const CompileError&) {
+        texts_ = before;
+        undo_.resize(undoDepth);
+        compile();
+        throw;
+    }
+    for (const auto& [file, text] : disk)
+        saved_[file] = text;
+    ++revision_;
+    conflicts_.clear();
+}
+
+std::vector<std::string> SourceEditor::overwriteDisk(const Writer& write)
+{
+    std::vector<std::string> written;
+    for (const auto& [file, text] : conflicts_) {
+        write(file, texts_.at(file));
+        saved_[file] = texts_.at(file);
+        ++revision_;
+        // An undo brings the disk's text back, as an edit not yet saved.
+        undo_.push_back({file, 0, texts_.at(file).size(), text});
+        redo_.clear();
+        written.push_back(file);
+    }
+    conflicts_.clear();
+    return written;
 }
 
 void SourceEditor::compile()
@@ -186,6 +292,7 @@ void SourceEditor::apply(Change change, bool record)
     std::string& text = texts_.at(change.file);
     const std::string old = text.substr(change.offset, change.length);
     text.replace(change.offset, change.length, change.text);
+    ++revision_;
     try {
         compile();
     } catch (const CompileError&) {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "project/text_format/edit_journal.h"
 #include "project/text_format/project_compiler.h"
 
 namespace zf {
@@ -53,9 +54,37 @@ public:
 
     // The files whose text differs from what was read or last saved.
     std::vector<std::string> unsaved() const;
-    // Writes each of them through `write` (path, text); answers the paths written.
+    // Writes each of them through `write` (path, text). Before a file is written its bytes on
+    // disk are compared with what was last read or saved: a file changed there meanwhile
+    // gets the unsaved edits merged into the disk's text (see edit_merge.h), and is written
+    // so when every edit is placed and the result compiles; otherwise it is not written and
+    // its edits are named as conflicts, to be settled by takeDiskText or overwriteDisk.
     using Writer = std::function<void(const std::string& path, const std::string& text)>;
-    std::vector<std::string> save(const Writer& write);
+    struct Saved {
+        std::vector<std::string> written;   // paths written
+        std::vector<std::string> merged;    // of those, the ones whose disk text had changed
+        std::vector<std::string> conflicts; // "FILE line N: OLD -> NEW", or why a merge failed
+    };
+    Saved save(const Writer& write);
+    // The files a save found changed on disk and could not merge into.
+    const std::map<std::string, std::string>& diskConflicts() const { return conflicts_; }
+    // Settles the conflicts by taking the disk's text of each file (the edits there are gone,
+    // an undo brings them back) or by writing the editor's text over it (an undo then brings
+    // the disk's text back, unsaved). Taking the disk's text throws CompileError, changing
+    // nothing, when it does not compile.
+    void takeDiskText();
+    std::vector<std::string> overwriteDisk(const Writer& write);
+
+    // What a journal holds of the unsaved edits: each unsaved file as read and as edited.
+    std::vector<JournalEntry> journal() const;
+    // A journal's edits put back into the files as they are now: a file unchanged since the
+    // journal's base takes its edited text; one changed meanwhile gets the edits merged in
+    // (see edit_merge.h), `lost` naming what could not be placed. Each file's restore is one
+    // edit that can be undone.
+    Reread restore(const std::vector<JournalEntry>& entries);
+    // Counts every change of the texts held (edits, undo, redo, rereads, saves), so that a
+    // caller notices one without comparing texts.
+    std::uint64_t revision() const { return revision_; }
 
     const CompiledProject& compiled() const { return compiled_; }
     // Every file of the project as edited, by path; the main file first in files().
@@ -85,6 +114,7 @@ private:
     const doc::Curve& curve(int item, std::size_t field, std::size_t component) const;
     const doc::Node& node(int item) const;
     void apply(Change change, bool record);
+    void replaceWhole(const std::string& file, const std::string& text);
     bool step(std::vector<Change>& from, std::vector<Change>& to);
     void compile();
 
@@ -93,8 +123,10 @@ private:
     std::vector<std::string> files_;
     std::map<std::string, std::string> texts_;
     std::map<std::string, std::string> saved_;
+    std::map<std::string, std::string> conflicts_; // file -> its text on disk
     CompiledProject compiled_;
     std::vector<Change> undo_, redo_;
+    std::uint64_t revision_ = 0;
 };
 
 } // namespace zf
