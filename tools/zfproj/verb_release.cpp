@@ -169,12 +169,15 @@ int runRelease(const Arguments& args, Io& io)
         throw UsageError("give the archive with -o NAME.tar.gz");
     ReleaseFacts facts;
     facts.name = releaseName(args, out);
+    const fs::path folderOfOut = fs::absolute(out).parent_path();
+    std::error_code error;
+    if (!fs::is_directory(folderOfOut, error))
+        throw ToolError(out + ": cannot write: there is no folder " + folderOfOut.string());
     facts.version = ZF_VERSION;
     facts.minimumGlibc = gnu_get_libc_version();
 
     const OpenedProject opened = openProject(args.positional[0]);
     const std::string musicFile = musicPath(args.value("--music"));
-    std::error_code error;
     if (!fs::is_regular_file(musicFile, error))
         throw ToolError(musicFile + ": no such music file" + (args.has("--music") ? "" : " (give --music FILE)"));
     measureRun(opened, musicFile, facts);
