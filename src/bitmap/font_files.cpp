@@ -6,12 +6,11 @@
 
 namespace zf {
 
-std::vector<std::string> fontFilesOfFamily(const std::string& family)
+namespace {
+
+std::vector<std::string> filesOf(FcConfig* config, const std::string& family)
 {
     std::vector<std::string> files;
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config)
-        return files;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
@@ -25,10 +24,26 @@ std::vector<std::string> fontFilesOfFamily(const std::string& family)
         FcFontSetDestroy(found);
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
-    FcConfigDestroy(config);
     std::sort(files.begin(), files.end());
     files.erase(std::unique(files.begin(), files.end()), files.end());
     return files;
+}
+
+} // namespace
+
+std::map<std::string, std::vector<std::string>> fontFilesOfFamilies(const std::set<std::string>& names)
+{
+    std::map<std::string, std::vector<std::string>> families;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config)
+        return families;
+    for (const std::string& name : names) {
+        std::vector<std::string> files = filesOf(config, name);
+        if (!files.empty())
+            families[name] = std::move(files);
+    }
+    FcConfigDestroy(config);
+    return families;
 }
 
 } // namespace zf

@@ -85,19 +85,16 @@ struct ScratchFolder {
 // family this machine has (the text operators' fontName).
 std::map<std::string, std::vector<std::string>> fontsOf(const doc::Document& document)
 {
-    std::map<std::string, std::vector<std::string>> families;
+    std::set<std::string> strings;
     const auto visit = [&](const doc::Node& node, int) {
         for (const doc::Field& field : node.fields)
-            if (!field.text.empty() && !families.count(field.text)) {
-                std::vector<std::string> files = fontFilesOfFamily(field.text);
-                if (!files.empty())
-                    families[field.text] = std::move(files);
-            }
+            if (!field.text.empty())
+                strings.insert(field.text);
     };
     doc::forEachNode(document.graph, visit);
     if (document.loadingScreen)
         doc::forEachNode(*document.loadingScreen, visit);
-    return families;
+    return fontFilesOfFamilies(strings);
 }
 
 // The run: to where the project ends, or the music when it is shorter; the sections of the
