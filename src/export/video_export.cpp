@@ -15,6 +15,7 @@
 #include "video/video_file.h"
 #include "playback/demo_run.h"
 #include "playback/frame_queue.h"
+#include "shell/editor_keys.h"
 #include "shell/error_message.h"
 #include "shell/offscreen_run.h"
 #include "shell/startup.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "playback/sync_client.h"
+#include "playback/sync_address.h"
 
 namespace zf {
 

@@ -11,6 +11,7 @@
 #include "shell/error_message.h"
 #include "shell/sdl_platform.h"
 #include "shell/dev_player.h"
+#include "shell/editor_keys.h"
 #include "shell/screenshot.h"
 #include "export/video_export.h"
 #include "shell/startup.h"
@@ -25,9 +26,9 @@ constexpr const char* showcaseName = "scene_showcase.zfp";
 int run(const zf::CommandLine& options)
 {
     if (options.screenshotTime)
-        return zf::takeScreenshot(options);
+        return zf::takeScreenshot(options, zf::fetchEditorKeys);
     if (options.timedemo)
-        return zf::runTimedDemo(options);
+        return zf::runTimedDemo(options, zf::fetchEditorKeys);
     if (!options.renderFile.empty())
         return zf::renderVideo(options);
     if (options.dev)

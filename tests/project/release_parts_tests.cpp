@@ -61,6 +61,20 @@ TEST(ReleaseParts, ThePlayerLinksNoFFmpegAndLooksBesideItself)
     }
 }
 
+// Nor is the sync editor's client, or any socket, in it: the names in the symbol table say
+// which code was linked (checked against a name that must be there, and the full program).
+TEST(ReleaseParts, ThePlayerCarriesNoNetworkCode)
+{
+    const auto holdsName = [](const char* program, const std::string& name) {
+        const std::vector<std::uint8_t> bytes = readFile(program);
+        return std::search(bytes.begin(), bytes.end(), name.begin(), name.end()) != bytes.end();
+    };
+    EXPECT_TRUE(holdsName(ZF_PLAYER, "takeScreenshot"));
+    EXPECT_FALSE(holdsName(ZF_PLAYER, "TcpConnection"));
+    EXPECT_FALSE(holdsName(ZF_PLAYER, "SyncClient"));
+    EXPECT_TRUE(holdsName(ZF_PROGRAM, "TcpConnection"));
+}
+
 TEST(ReleaseParts, AFileThatIsNotElfIsRefusedByName)
 {
     const std::string dir = testing::TempDir();
