@@ -157,48 +157,79 @@ void addCarried(ReleaseFacts& facts, const std::string& file, const std::string&
         facts.licences.push_back(licenceOfPackage(package));
 }
 
-} // namespace
-
-int runRelease(const Arguments& args, Io& io)
+// -o NAME.tar.gz, into a folder that exists.
+std::string outputArchive(const Arguments& args)
 {
     const std::string out = args.value("-o");
     if (out.empty())
         throw UsageError("give the archive with -o NAME.tar.gz");
-    ReleaseFacts facts;
-    facts.name = releaseName(args, out);
-    const fs::path folderOfOut = fs::absolute(out).parent_path();
+    const fs::path folder = fs::absolute(out).parent_path();
     std::error_code error;
-    if (!fs::is_directory(folderOfOut, error))
-        throw ToolError(out + ": cannot write: there is no folder " + folderOfOut.string());
-    facts.version = ZF_VERSION;
-    facts.minimumGlibc = gnu_get_libc_version();
+    if (!fs::is_directory(folder, error))
+        throw ToolError(out + ": cannot write: there is no folder " + folder.string());
+    return out;
+}
 
-    const OpenedProject opened = openProject(args.positional[0]);
-    const std::string musicFile = musicPath(args.value("--music"));
-    if (!fs::is_regular_file(musicFile, error))
-        throw ToolError(musicFile + ": no such music file" + (args.has("--music") ? "" : " (give --music FILE)"));
-    measureRun(opened, musicFile, facts);
-    facts.musicFile = musicNameIn(musicFile);
-    const std::string player = playerBesideUs();
+// --music FILE, else the program's own.
+std::string releaseMusic(const Arguments& args)
+{
+    const std::string music = musicPath(args.value("--music"));
+    std::error_code error;
+    if (!fs::is_regular_file(music, error))
+        throw ToolError(music + ": no such music file" + (args.has("--music") ? "" : " (give --music FILE)"));
+    return music;
+}
 
-    ScratchFolder scratch;
-    const fs::path folder = scratch.path / facts.name;
-    fs::create_directories(folder / "bin");
+// bin/ the player, lib/ the libraries it needs beyond the base.
+void carryPlayer(const std::string& player, const fs::path& folder, ReleaseFacts& facts)
+{
     copyInto(player, folder / "bin" / playerName);
     for (const CarriedLibrary& library : librariesToCarry(player)) {
         copyInto(library.path, folder / "lib" / library.soname);
         addCarried(facts, "lib/" + library.soname, library.path, "needed by " + library.neededBy);
     }
-    for (const auto& [family, files] : fontsOf(opened.document))
+}
+
+// share/zentrofalk/fonts/ every face of the families the project's text uses.
+void carryFonts(const doc::Document& document, const fs::path& folder, ReleaseFacts& facts)
+{
+    for (const auto& [family, files] : fontsOf(document))
         for (const std::string& file : files) {
             const std::string name = fs::path(file).filename().string();
             copyInto(file, folder / "share" / "zentrofalk" / "fonts" / name);
             addCarried(facts, "share/zentrofalk/fonts/" + name, file, "the text's font " + family);
         }
+}
+
+// The blob, the music and the launcher that plays them.
+void writePlayable(const OpenedProject& opened, const std::string& music, const fs::path& folder, ReleaseFacts& facts)
+{
+    facts.musicFile = musicNameIn(music);
     writeFile((folder / (facts.name + ".blob")).string(), opened.blob);
-    copyInto(musicFile, folder / facts.musicFile);
+    copyInto(music, folder / facts.musicFile);
     writeFile((folder / "run").string(), launcher(facts.name, facts.musicFile));
     fs::permissions(folder / "run", fs::perms::owner_exec, fs::perm_options::add);
+}
+
+} // namespace
+
+int runRelease(const Arguments& args, Io& io)
+{
+    const std::string out = outputArchive(args);
+    ReleaseFacts facts;
+    facts.name = releaseName(args, out);
+    facts.version = ZF_VERSION;
+    facts.minimumGlibc = gnu_get_libc_version();
+    const OpenedProject opened = openProject(args.positional[0]);
+    const std::string music = releaseMusic(args);
+    measureRun(opened, music, facts);
+    const std::string player = playerBesideUs();
+
+    ScratchFolder scratch;
+    const fs::path folder = scratch.path / facts.name;
+    carryPlayer(player, folder, facts);
+    carryFonts(opened.document, folder, facts);
+    writePlayable(opened, music, folder, facts);
     writeFile((folder / (facts.name + ".nfo")).string(), releaseNfo(facts));
     writeReproducibleArchive(folder.string(), out);
 
