@@ -183,16 +183,12 @@ bool playerLacks(const std::string& option)
 std::string helpText(Program program)
 {
     const bool player = program == Program::Player;
-    std::string text = player ? "usage: zentrofalk-player [OPTIONS]\n"
-                                "\n"
-                                "Plays a demo. Without options a setup dialog asks for the resolution, full screen,\n"
-                                "sampling, quality, aspect ratio and MSLinear; the options preset those choices.\n"
-                                "\n"
-                              : "usage: zentrofalk [OPTIONS]\n"
-                                "\n"
-                                "Plays the demo. Without options a setup dialog asks for the resolution, full screen,\n"
-                                "sampling, quality, aspect ratio and MSLinear; the options preset those choices.\n"
-                                "\n";
+    std::string text = std::string("usage: ") + (player ? "zentrofalk-player" : "zentrofalk") +
+                       " [OPTIONS]\n"
+                       "\n"
+                       "Plays the demo. Without options a setup dialog asks for the resolution, full screen,\n"
+                       "sampling, quality, aspect ratio and MSLinear; the options preset those choices.\n"
+                       "\n";
     for (const OptionRow& row : optionRows())
         if (row.player || !player)
             text += row.help;
