@@ -46,9 +46,10 @@ package: deps
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && cpack
 
-# The package, unpacked into a scratch root and run from elsewhere, and lintian on it.
+# The package, unpacked into a scratch root and run from elsewhere, lintian on it, its desktop
+# entries, AppStream metadata and bash completion.
 check-release: package
-	@scripts/install-deps.sh lintian
+	@scripts/install-deps.sh lintian desktop-file-utils appstream bash-completion
 	scripts/check-package $(BUILD)
 
 bench: build

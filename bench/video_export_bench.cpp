@@ -10,7 +10,7 @@
 #include <string>
 
 #include "shell/command_line.h"
-#include "shell/video_export.h"
+#include "export/video_export.h"
 
 namespace {
 

@@ -11,8 +11,10 @@ set(ZF_LAYER_zf_render 3)
 set(ZF_LAYER_zf_scene 4)
 set(ZF_LAYER_zf_project 5)
 set(ZF_LAYER_zf_platform 6)
+set(ZF_LAYER_zf_video 6)
 set(ZF_LAYER_zf_playback 7)
 set(ZF_LAYER_zf_shell 8)
+set(ZF_LAYER_zf_export 9)
 
 # Fails unless every zf_ library in ARGN lies in a lower layer than `lib`. Libraries of other
 # projects (no layer) may be linked anywhere.

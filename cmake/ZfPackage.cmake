@@ -3,11 +3,25 @@
 # the installed program looks for it, relative to itself), documentation and example projects
 # to share/doc/zentrofalk/, a manual page per program, made from its --help by help2man, to
 # share/man/man1/. The package's runtime dependencies come from dpkg-shlibdeps over the
-# programs, plus the font the productions draw their text with.
+# programs, plus the font the productions draw their text with. The desktop entries, icons,
+# AppStream metadata and bash completion go where the desktop and bash look for them.
 
 include(GNUInstallDirs)
 
-install(TARGETS zentrofalk zfproj zfmusic)
+install(TARGETS zentrofalk zentrofalk-player zfproj zfmusic)
+# What the studio opens when the desktop starts it without a file.
+install(FILES projects/scene_showcase.zfp DESTINATION ${CMAKE_INSTALL_DATADIR}/zentrofalk)
+# At home on the desktop: an entry and an icon for the player and for the studio, the
+# AppStream description, and bash completion where bash-completion looks for it (one file
+# per command; the player's is the program's).
+foreach(entry org.example.zentrofalk org.example.zentrofalk.studio)
+    install(FILES data/desktop/${entry}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    install(FILES data/desktop/${entry}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+endforeach()
+install(FILES data/desktop/org.example.zentrofalk.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+set(ZF_COMPLETIONS ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(FILES data/completion/zentrofalk data/completion/zfproj data/completion/zfmusic DESTINATION ${ZF_COMPLETIONS})
+install(FILES data/completion/zentrofalk DESTINATION ${ZF_COMPLETIONS} RENAME zentrofalk-player)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(DIRECTORY projects/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
@@ -25,6 +39,7 @@ install(FILES ${ZF_PACKAGE_BUILD}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDI
 find_program(HELP2MAN help2man)
 if(HELP2MAN)
     foreach(entry "zentrofalk;a real-time audiovisual demo and its engine"
+                  "zentrofalk-player;play a zentrofalk demo (what releases carry)"
                   "zfproj;compile, check and inspect zentrofalk projects"
                   "zfmusic;synthesise the zentrofalk soundtrack")
         list(GET entry 0 program)

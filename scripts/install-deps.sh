@@ -13,6 +13,7 @@ packages=(
     libmpg123-dev libmp3lame-dev libimgui-dev
     libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
     parallel ffmpeg
+    binutils
     "$@"
 )
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
@@ -53,6 +54,13 @@ struct ChosenFace {
     FT_Matrix matrix{};
 };
 
+// The folder set by useFontFolder, or empty for the system's fonts.
+std::string& fontFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
 // FreeType, fontconfig and the faces opened so far, for the life of the process. FreeType
 // faces are not safe to share between threads, so drawing holds the mutex throughout; nothing
 // under it may wait on the task scheduler, whose waiting thread could run another text job.
@@ -87,7 +95,27 @@ private:
     {
         if (FT_Init_FreeType(&freetype_) != 0)
             freetype_ = nullptr;
-        config_ = FcInitLoadConfigAndFonts();
+        config_ = fontFolder().empty() ? FcInitLoadConfigAndFonts() : folderOnlyConfig(fontFolder());
+    }
+
+    // A configuration that knows the fonts of one folder and nothing of the system's: no
+    // configuration files are read, so a machine without fontconfig's set-up draws the same.
+    // The files are added one by one, in name order: a folder added whole would want a cache
+    // written somewhere.
+    static FcConfig* folderOnlyConfig(const std::string& folder)
+    {
+        FcConfig* config = FcConfigCreate();
+        if (!config)
+            return nullptr;
+        std::vector<std::string> files;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            if (entry.is_regular_file(error))
+                files.push_back(entry.path().string());
+        std::sort(files.begin(), files.end());
+        for (const std::string& file : files)
+            FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str()));
+        return config;
     }
 
     ~FontLibrary()
@@ -184,6 +212,12 @@ private:
     std::map<std::pair<std::string, int>, FT_Face> faces_;
     std::set<std::string> warned_;
 };
+
+} // namespace
+
+void useFontFolder(const std::string& folder) { fontFolder() = folder; }
+
+namespace {
 
 std::int64_t floorDiv64(std::int64_t v) { return v >= 0 ? v / 64 : -((-v + 63) / 64); }
 std::int64_t ceilDiv64(std::int64_t v) { return -floorDiv64(-v); }

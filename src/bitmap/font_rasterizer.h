@@ -3,6 +3,7 @@
 // fontconfig, the glyphs are rasterised by FreeType straight into a coverage mask clipped to
 // the image, and the colour is laid over the pixels with source-over.
 
+#include <string>
 #include <string_view>
 
 #include "bitmap/pixel_image.h"
@@ -23,6 +24,11 @@ struct TextRun {
 
 // Em sizes above this many pixels are past what the rasteriser can scale to; nothing is drawn.
 inline constexpr double maxEmPixels = 65535.0;
+
+// Makes the fonts in `folder` the only ones text is drawn with, instead of the system's
+// through its fontconfig set-up: a release carries its fonts. Takes effect only when called
+// before any text is drawn.
+void useFontFolder(const std::string& folder);
 
 // Draws the run over the image's pixels. Nothing is drawn for an empty run, an em size that
 // rounds to no pixels or passes maxEmPixels, or when no font at all can be found. A family

@@ -21,25 +21,13 @@
 #include <string_view>
 #include <vector>
 
+#include "playback/sync_address.h"
 #include "project/sync/sync_protocol.h"
 #include "project/sync/sync_track.h"
 
 namespace zf {
 
 class TcpConnection;
-
-struct SyncAddress {
-    std::string host = "127.0.0.1";
-    std::uint16_t port = sync::defaultPort;
-    std::string text() const { return host + ":" + std::to_string(port); }
-};
-
-struct SyncError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// "PORT" or "HOST:PORT" (an IPv6 address in brackets); throws SyncError saying what is wrong.
-SyncAddress parseSyncAddress(std::string_view text);
 
 class SyncClient {
 public:

@@ -81,7 +81,126 @@ bool parseOnOff(const std::string& option, const std::string& text)
 
 } // namespace
 
-CommandLine parseCommandLine(const std::vector<std::string>& args)
+namespace {
+
+// One row per option: the names it goes by, its lines in --help, and whether the player has
+// it. The player only plays: it leaves out the studio, the video export and the sync editor.
+struct OptionRow {
+    std::vector<std::string_view> names;
+    const char* help;
+    bool player;
+};
+
+const std::vector<OptionRow>& optionRows()
+{
+    static const std::vector<OptionRow> rows = {
+        {{"--help", "-h"}, "  --help                 show this and exit\n", true},
+        {{"--version"}, "  --version              show the version and exit\n", true},
+        {{"--no-dialog"}, "  --no-dialog            start at once with the dialog's choices (as preset below)\n", true},
+        {{"--windowed"}, "  --windowed             a window instead of full screen\n", true},
+        {{"--size"}, "  --size WxH             the resolution, for example 1280x720\n", true},
+        {{"--samples"}, "  --samples N            the Sampling choice: 0, 2 or 4\n", true},
+        {{"--quality"}, "  --quality N            the Quality choice: 0 (Poor) to 4 (Ultra)\n", true},
+        {{"--aspect"},
+         "  --aspect R             the AspectRatio choice: 4:3, 5:4, 16:9 or 16:10 (pictures drawn\n"
+         "                         off-screen take their size's aspect without it)\n",
+         true},
+        {{"--ms-linear"}, "  --ms-linear on|off     the MSLinear choice\n", true},
+        {{"--project"}, "  --project FILE         play a project blob or project source instead of the built-in one\n", true},
+        {{"--music"}, "  --music FILE           play this MP3 file instead of zu_lamo.mp3\n", true},
+        {{"--no-vsync"}, "  --no-vsync             do not wait for the display between frames\n", true},
+        {{"--screenshot"},
+         "  --screenshot T OUT.png load, draw the frame at music time T seconds off-screen, write it\n"
+         "                         as PNG and exit (no dialog, no window, no sound)\n",
+         true},
+        {{"--timedemo"},
+         "  --timedemo             draw the whole demo off-screen on the music's clock as fast as it\n"
+         "                         goes (default 640x480) and report frame times per section\n",
+         true},
+        {{"--render"},
+         "  --render OUT           draw the demo off-screen on the music's clock into a video with its\n"
+         "                         music (H.264 and AAC; OUT.mp4, OUT.mkv ...), or into numbered PNGs\n"
+         "                         when OUT ends in / (default size 1280x720); Ctrl-C stops early with\n"
+         "                         a playable file\n",
+         false},
+        {{"--from", "--to"},
+         "  --from T, --to T       the range of music time to render (default: the whole run, to the\n"
+         "                         project's last clip or the music's end)\n",
+         false},
+        {{"--frames"},
+         "  --frames FIRST:LAST    render frames FIRST to LAST (numbered from 0 at --fps) into a piece\n"
+         "                         of pictures only, to join with others (docs/rendering.md)\n",
+         false},
+        {{"--crf"}, "  --crf N                the video's quality, 0 (lossless) to 51 (default 20)\n", false},
+        {{"--fps"}, "  --fps N                frames per second of music in a timed run or a video (default 60)\n", true},
+        {{"--dev"},
+         "  --dev                  the developer player: a window (1280x720 unless --size) with an\n"
+         "                         overlay; Space pauses, Left/Right seek, PgUp/PgDn jump by section,\n"
+         "                         L loops, -/+ change the speed; a --project source is compiled again\n"
+         "                         whenever it changes, and its nodes' fields can be changed in the\n"
+         "                         inspector and written back (Ctrl-S saves, Ctrl-Z undoes); F1 lists\n"
+         "                         every key (see docs/studio.md)\n",
+         false},
+        {{"--studio"},
+         "  --studio [FILE]        the studio (--dev) on the project source FILE, or on the scene\n"
+         "                         showcase installed with the program when none is given\n",
+         false},
+        {{"--input-script"},
+         "  --input-script FILE    with --dev: replay a written session of keys, clicks and drags,\n"
+         "                         one step a frame, then quit (docs/studio.md)\n",
+         false},
+        {{"--gl-debug"},
+         "  --gl-debug             a debug GL context: every GL error and driver warning is written\n"
+         "                         once to stderr with the operator that was drawing (#N is the\n"
+         "                         item index) and the frame time, and counted at the end\n",
+         true},
+        {{"--sync"},
+         "  --sync [HOST:]PORT     follow a sync editor (default 127.0.0.1:1338) for the tracks the\n"
+         "                         --project source names: with --dev live (its keys change the\n"
+         "                         picture at once, it seeks and pauses the player, its save writes\n"
+         "                         the track files; without one, tries again every 3 s); with\n"
+         "                         --screenshot, --timedemo and --render its keys are fetched once\n",
+         false},
+        {{"--json"}, "  --json                 the timed run's report as JSON\n", true},
+        {{"--profile"},
+         "  --profile              after a timed run, draw every frame again and report where the\n"
+         "                         time goes, per section: the costliest operator classes and\n"
+         "                         operators (#N is the item index), GL work included\n",
+         true},
+    };
+    return rows;
+}
+
+bool playerLacks(const std::string& option)
+{
+    for (const OptionRow& row : optionRows())
+        for (std::string_view name : row.names)
+            if (name == option)
+                return !row.player;
+    return false;
+}
+
+std::string helpText(Program program)
+{
+    const bool player = program == Program::Player;
+    std::string text = std::string("usage: ") + (player ? "zentrofalk-player" : "zentrofalk") +
+                       " [OPTIONS]\n"
+                       "\n"
+                       "Plays the demo. Without options a setup dialog asks for the resolution, full screen,\n"
+                       "sampling, quality, aspect ratio and MSLinear; the options preset those choices.\n"
+                       "\n";
+    for (const OptionRow& row : optionRows())
+        if (row.player || !player)
+            text += row.help;
+    text += "\n"
+            "zu_lamo.mp3 is looked for in the working directory, beside the program, then in the\n"
+            "installed data directory. Escape or closing the window ends the demo.\n";
+    return text;
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& args, Program program)
 {
     CommandLine c;
     std::string fromText, toText; // as typed, for messages
@@ -92,8 +211,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args)
                 throw CommandLineError(a + " needs a value");
             return args[++i];
         };
+        if (program == Program::Player && playerLacks(a))
+            throw CommandLineError("unknown option '" + a + "' (the player only plays; zentrofalk has it)");
         if (a == "--help" || a == "-h")
             c.help = true;
+        else if (a == "--version")
+            c.version = true;
         else if (a == "--no-dialog")
             c.noDialog = true;
         else if (a == "--windowed")
@@ -135,6 +258,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args)
             c.frames = parseFrames(value());
         else if (a == "--dev")
             c.dev = true;
+        else if (a == "--studio") {
+            // The file may be left out (a desktop entry's %f is, without one): the showcase.
+            c.dev = c.studio = true;
+            if (i + 1 < args.size() && !args[i + 1].starts_with("-"))
+                c.projectFile = value();
+        }
         else if (a == "--input-script")
             c.inputScript = value();
         else if (a == "--gl-debug")
@@ -166,62 +295,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args)
     return c;
 }
 
-const char* commandLineHelp()
+const char* commandLineHelp(Program program)
 {
-    return "usage: zentrofalk [OPTIONS]\n"
-           "\n"
-           "Plays the demo. Without options a setup dialog asks for the resolution, full screen,\n"
-           "sampling, quality, aspect ratio and MSLinear; the options preset those choices.\n"
-           "\n"
-           "  --help                 show this and exit\n"
-           "  --no-dialog            start at once with the dialog's choices (as preset below)\n"
-           "  --windowed             a window instead of full screen\n"
-           "  --size WxH             the resolution, for example 1280x720\n"
-           "  --samples N            the Sampling choice: 0, 2 or 4\n"
-           "  --quality N            the Quality choice: 0 (Poor) to 4 (Ultra)\n"
-           "  --aspect R             the AspectRatio choice: 4:3, 5:4, 16:9 or 16:10 (pictures drawn\n"
-           "                         off-screen take their size's aspect without it)\n"
-           "  --ms-linear on|off     the MSLinear choice\n"
-           "  --project FILE         play a project blob or project source instead of the built-in one\n"
-           "  --music FILE           play this MP3 file instead of zu_lamo.mp3\n"
-           "  --no-vsync             do not wait for the display between frames\n"
-           "  --screenshot T OUT.png load, draw the frame at music time T seconds off-screen, write it\n"
-           "                         as PNG and exit (no dialog, no window, no sound)\n"
-           "  --timedemo             draw the whole demo off-screen on the music's clock as fast as it\n"
-           "                         goes (default 640x480) and report frame times per section\n"
-           "  --render OUT           draw the demo off-screen on the music's clock into a video with its\n"
-           "                         music (H.264 and AAC; OUT.mp4, OUT.mkv ...), or into numbered PNGs\n"
-           "                         when OUT ends in / (default size 1280x720); Ctrl-C stops early with\n"
-           "                         a playable file\n"
-           "  --from T, --to T       the range of music time to render (default: the whole run, to the\n"
-           "                         project's last clip or the music's end)\n"
-           "  --frames FIRST:LAST    render frames FIRST to LAST (numbered from 0 at --fps) into a piece\n"
-           "                         of pictures only, to join with others (docs/rendering.md)\n"
-           "  --crf N                the video's quality, 0 (lossless) to 51 (default 20)\n"
-           "  --fps N                frames per second of music in a timed run or a video (default 60)\n"
-           "  --dev                  the developer player: a window (1280x720 unless --size) with an\n"
-           "                         overlay; Space pauses, Left/Right seek, PgUp/PgDn jump by section,\n"
-           "                         L loops, -/+ change the speed; a --project source is compiled again\n"
-           "                         whenever it changes, and its nodes' fields can be changed in the\n"
-           "                         inspector and written back (Ctrl-S saves, Ctrl-Z undoes); F1 lists\n"
-           "                         every key (see docs/studio.md)\n"
-           "  --input-script FILE    with --dev: replay a written session of keys, clicks and drags,\n"
-           "                         one step a frame, then quit (docs/studio.md)\n"
-           "  --gl-debug             a debug GL context: every GL error and driver warning is written\n"
-           "                         once to stderr with the operator that was drawing (#N is the\n"
-           "                         item index) and the frame time, and counted at the end\n"
-           "  --sync [HOST:]PORT     follow a sync editor (default 127.0.0.1:1338) for the tracks the\n"
-           "                         --project source names: with --dev live (its keys change the\n"
-           "                         picture at once, it seeks and pauses the player, its save writes\n"
-           "                         the track files; without one, tries again every 3 s); with\n"
-           "                         --screenshot, --timedemo and --render its keys are fetched once\n"
-           "  --json                 the timed run's report as JSON\n"
-           "  --profile              after a timed run, draw every frame again and report where the\n"
-           "                         time goes, per section: the costliest operator classes and\n"
-           "                         operators (#N is the item index), GL work included\n"
-           "\n"
-           "zu_lamo.mp3 is looked for in the working directory, beside the program, then in the\n"
-           "installed data directory. Escape or closing the window ends the demo.\n";
+    static const std::string full = helpText(Program::Full), player = helpText(Program::Player);
+    return program == Program::Player ? player.c_str() : full.c_str();
 }
 
 } // namespace zf

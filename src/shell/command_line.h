@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "playback/sync_client.h"
+#include "playback/sync_address.h"
 
 namespace zf {
 
@@ -19,6 +19,7 @@ struct CommandLineError : std::runtime_error {
 
 struct CommandLine {
     bool help = false;
+    bool version = false;
     bool noDialog = false;
     bool windowed = false;
     std::optional<int> width, height;
@@ -43,15 +44,20 @@ struct CommandLine {
     std::optional<std::pair<long, long>> frames;
     int crf = 20;                  // --crf: H.264 quality
     bool dev = false;              // --dev: the developer player
+    bool studio = false;           // --studio: --dev, on the showcase unless a file is given
     std::string inputScript;       // --input-script: a studio session replayed (with --dev)
     bool glDebug = false;          // --gl-debug: a debug context, the driver's messages on stderr
     std::optional<SyncAddress> sync; // --sync: the sync editor to follow
 };
 
 // Throws CommandLineError with a message fit for the user.
-CommandLine parseCommandLine(const std::vector<std::string>& args);
+// The full program, or the player that releases carry: it plays, takes screenshots and timed
+// runs, and has no studio, video export or sync editor link.
+enum class Program { Full, Player };
+
+CommandLine parseCommandLine(const std::vector<std::string>& args, Program program = Program::Full);
 
 // What --help prints.
-const char* commandLineHelp();
+const char* commandLineHelp(Program program = Program::Full);
 
 } // namespace zf

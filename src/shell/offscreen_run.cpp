@@ -1,6 +1,5 @@
 #include "shell/offscreen_run.h"
 
-#include "playback/sync_link.h"
 #include "render/hidden_gl_context.h"
 #include "shell/error_message.h"
 #include "shell/startup.h"
@@ -19,14 +18,6 @@ int runOffscreen(const CommandLine& options, const DemoSettings& settings, const
         return 1;
     }
     return 0;
-}
-
-void fetchEditorKeys(DemoRun& run, const CommandLine& options)
-{
-    if (!options.sync)
-        return;
-    SyncLink link(run, *options.sync);
-    link.fetchOnce();
 }
 
 } // namespace zf

@@ -17,8 +17,9 @@ namespace zf {
 using OffscreenWork = std::function<void(RunInputs inputs, const DemoSettings& settings)>;
 int runOffscreen(const CommandLine& options, const DemoSettings& settings, const OffscreenWork& work);
 
-// With --sync: the editor's keys for every track the project names, fetched once into the
-// run's graph (a SyncError when no editor answers). Without it: nothing.
-void fetchEditorKeys(DemoRun& run, const CommandLine& options);
+// What a mode does to its run once it is loaded, before it draws. The full program passes
+// fetchEditorKeys (shell/editor_keys.h); the player, which follows no editor, nothing, so
+// that the sync client is not even linked into it.
+using PrepareRun = std::function<void(DemoRun& run, const CommandLine& options)>;
 
 } // namespace zf

@@ -6,14 +6,15 @@
 
 namespace zf {
 
-int takeScreenshot(const CommandLine& options)
+int takeScreenshot(const CommandLine& options, const PrepareRun& prepare)
 {
     const DemoSettings defaults;
     return runOffscreen(options, outputSettings(options, defaults.width, defaults.height), [&](RunInputs inputs, const DemoSettings& settings) {
         PixelImage frame;
         {
             DemoRun run(std::move(inputs), settings);
-            fetchEditorKeys(run, options);
+            if (prepare)
+                prepare(run, options);
             frame = run.renderFrameAt(*options.screenshotTime, {settings.width, settings.height});
         }
         writePng(frame, options.screenshotFile);

@@ -4,10 +4,11 @@
 // playback) and written as PNG. No dialog, no window, no sound.
 
 #include "shell/command_line.h"
+#include "shell/offscreen_run.h"
 
 namespace zf {
 
 // Answers the exit status; problems are one line on stderr.
-int takeScreenshot(const CommandLine& options);
+int takeScreenshot(const CommandLine& options, const PrepareRun& prepare = {});
 
 } // namespace zf

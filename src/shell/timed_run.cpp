@@ -57,7 +57,7 @@ std::vector<FrameSample> drawEveryFrame(DemoRun& run, int fps, Vector2i size, Fr
 
 } // namespace
 
-int runTimedDemo(const CommandLine& options)
+int runTimedDemo(const CommandLine& options, const PrepareRun& prepare)
 {
     return runOffscreen(options, outputSettings(options, 640, 480), [&](RunInputs inputs, const DemoSettings& settings) {
                             std::vector<FrameSample> frames;
@@ -68,7 +68,8 @@ int runTimedDemo(const CommandLine& options)
                                 DemoRun run(std::move(inputs), settings);
                                 glFinish();
                                 precalculation = millisecondsSince(start);
-                                fetchEditorKeys(run, options);
+                                if (prepare)
+                                    prepare(run, options);
                                 const Vector2i size{settings.width, settings.height};
                                 frames = drawEveryFrame(run, options.fps, size);
                                 if (options.profile) {

@@ -541,7 +541,17 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"MissingFile", {"stats", "/nonexistent/x.zfp"}, 1, "/nonexistent/x.zfp: cannot read the project"},
                       FailureCase{"ADirectory", {"stats", "/tmp"}, 1, "/tmp: not a file"},
                       FailureCase{"DecompileASource", {"decompile", "@"}, 1,
-                                  "holds no zero byte, so it is a project source, not a blob"}),
+                                  "holds no zero byte, so it is a project source, not a blob"},
+                      FailureCase{"ReleaseWithoutOutput", {"release", "@"}, 2, "give the archive with -o NAME.tar.gz"},
+                      FailureCase{"ReleaseNotATarGz", {"release", "@", "-o", "/tmp/demo.zip"}, 2,
+                                  "the release is a .tar.gz file: -o NAME.tar.gz, not '/tmp/demo.zip'"},
+                      FailureCase{"ReleaseNameWithAPath", {"release", "@", "--name", "../up", "-o", "/tmp/zf_never.tar.gz"},
+                                  2, "a release's name is letters, digits and . _ + -"},
+                      FailureCase{"ReleaseIntoNoFolder", {"release", "@", "-o", "/nonexistent/demo.tar.gz"}, 1,
+                                  "/nonexistent/demo.tar.gz: cannot write: there is no folder /nonexistent"},
+                      FailureCase{"ReleaseWithoutItsMusic",
+                                  {"release", "@", "--music", "/nonexistent/m.mp3", "-o", "/tmp/zf_never.tar.gz"}, 1,
+                                  "/nonexistent/m.mp3: no such music file"}),
     [](const ::testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
 
 TEST_F(ZfprojTest, HelpListsEveryVerb)

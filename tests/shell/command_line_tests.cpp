@@ -88,5 +88,55 @@ TEST(CommandLine, WrongOptionsSayWhatIsWrong)
     }
 }
 
+// The player takes what playing needs and refuses, by name, what only the full program does:
+// each of these would otherwise reach the studio, the video export or the network.
+TEST(CommandLine, ThePlayerRefusesTheFullProgramsOptions)
+{
+    const std::vector<std::vector<std::string>> refused = {
+        {"--render", "out.mp4"}, {"--from", "1"}, {"--to", "2"}, {"--frames", "0:9"}, {"--crf", "20"},
+        {"--dev"}, {"--studio"}, {"--input-script", "s.txt", "--dev"}, {"--sync", "1338"},
+    };
+    for (const std::vector<std::string>& args : refused) {
+        EXPECT_NO_THROW(parseCommandLine(args, Program::Full)) << args[0];
+        try {
+            parseCommandLine(args, Program::Player);
+            ADD_FAILURE() << args[0] << " was taken";
+        } catch (const CommandLineError& e) {
+            EXPECT_EQ(std::string(e.what()), "unknown option '" + args[0] + "' (the player only plays; zentrofalk has it)");
+        }
+    }
+    const CommandLine played = parseCommandLine({"--windowed", "--screenshot", "3", "x.png", "--timedemo", "--fps", "30",
+                                                 "--project", "p.blob", "--music", "m.mp3", "--version"},
+                                                Program::Player);
+    EXPECT_TRUE(played.windowed && played.timedemo && played.version);
+    EXPECT_EQ(played.projectFile, "p.blob");
+}
+
+// The desktop entry starts the studio with the file the file manager passes, or without one.
+TEST(CommandLine, TheStudioTakesAFileOrNone)
+{
+    const CommandLine some = parseCommandLine({"--studio", "mine.zfp", "--windowed"});
+    EXPECT_TRUE(some.dev && some.studio && some.windowed);
+    EXPECT_EQ(some.projectFile, "mine.zfp");
+    const CommandLine none = parseCommandLine({"--studio", "--windowed"});
+    EXPECT_TRUE(none.dev && none.studio && none.windowed);
+    EXPECT_EQ(none.projectFile, "");
+}
+
+// Each program's --help lists exactly the options it takes.
+TEST(CommandLine, ThePlayersHelpLeavesOutWhatItLacks)
+{
+    const std::string full = commandLineHelp(Program::Full), player = commandLineHelp(Program::Player);
+    for (const char* option : {"--render OUT", "--dev ", "--sync ", "--crf ", "--frames "}) {
+        EXPECT_NE(full.find(option), std::string::npos) << option;
+        EXPECT_EQ(player.find(option), std::string::npos) << option;
+    }
+    for (const char* option : {"--screenshot T", "--timedemo", "--windowed", "--project FILE", "--version"}) {
+        EXPECT_NE(full.find(option), std::string::npos) << option;
+        EXPECT_NE(player.find(option), std::string::npos) << option;
+    }
+    EXPECT_EQ(player.rfind("usage: zentrofalk-player", 0), 0u);
+}
+
 } // namespace
 } // namespace zf

@@ -20,8 +20,8 @@ extern "C" {
 #include "music_synth.h"
 #include "project/compiler_fixture.h"
 #include "shell/screenshot.h"
-#include "platform/video_file.h"
-#include "shell/video_export.h"
+#include "video/video_file.h"
+#include "export/video_export.h"
 
 namespace zf {
 namespace {

@@ -1,6 +1,7 @@
 // zfmusic: writes our own music as an MP3 file, and draws it.
 //
 //   zfmusic [-o zu_lamo.mp3] [--plot music.png] [--start S] [--seconds N]
+//   zfmusic --version
 //
 // Exits 2 on a usage error and 1 when the file cannot be written.
 
@@ -13,13 +14,14 @@
 #include "mp3_writer.h"
 #include "music_plot.h"
 #include "music_synth.h"
+#include "zf_version.h"
 
 namespace {
 
 constexpr const char* usage = "usage: zfmusic [-o OUTPUT.mp3] [--plot PICTURE.png] [--start S] [--seconds N]\n"
                               "  Synthesises the track (all of it unless told; from S seconds on with --start) and\n"
                               "  writes it as MP3 (-o), and draws its waveform and spectrum with the sections\n"
-                              "  marked (--plot).\n";
+                              "  marked (--plot). --version shows the version.\n";
 
 struct Options {
     std::string output;
@@ -54,6 +56,10 @@ int main(int argc, char** argv)
         const std::string arg = argv[i];
         if (arg == "-h" || arg == "--help") {
             std::cout << usage;
+            return 0;
+        }
+        if (arg == "--version") {
+            std::cout << "zfmusic " ZF_VERSION "\n";
             return 0;
         }
         if (i + 1 >= argc)

@@ -23,6 +23,7 @@ int runSpectrum(const Arguments& args, Io& io);
 int runClasses(const Arguments& args, Io& io);
 int runDescribe(const Arguments& args, Io& io);
 int runReference(const Arguments& args, Io& io);
+int runRelease(const Arguments& args, Io& io);
 
 // The class reference as Markdown (docs/operators.md is this).
 std::string operatorReference();

@@ -85,6 +85,13 @@ const std::vector<Verb>& verbs()
          "of N columns (default 4), each labelled with its time, bar and section and with the music's spectrum "
          "at that time under it; --gl-debug and --sync as for frame",
          1, {"--times", "--size", "--aspect", "--columns", "--music", "--sync", "-o"}, runContactSheet, {"--gl-debug"}},
+        {"release", "PROJECT [--music FILE] [--name NAME] -o NAME.tar.gz",
+         "check the project and write it as a folder NAME/ in a reproducible archive that plays with one command, "
+         "./run, on a Linux machine with a GL driver and nothing of ours installed: the player with the libraries "
+         "it needs beyond the base every desktop has, the fonts its text uses, the blob, the music (FILE, else "
+         "zu_lamo.mp3 where the program finds it) and NAME.nfo (length, sections, how to run it, licences); NAME is "
+         "the archive's name unless --name says otherwise",
+         1, {"--music", "--name", "-o"}, runRelease},
         {"embed", "BLOB -o OUT.cpp", "write a blob as C++ source defining zf::builtinProjectBlob() (used by the build)",
          1, {"-o"}, runEmbed},
     };
@@ -100,7 +107,8 @@ void printHelp(std::ostream& out)
            "written). The settings take the dialog's default choices.\n\nverbs:\n";
     for (const Verb& verb : verbs())
         out << "  " << verb.name << " " << verb.usage << "\n      " << verb.summary << "\n";
-    out << "\nzfproj VERB --help shows one verb. Exit status: 0 success, 1 failure, 2 wrong usage.\n";
+    out << "\nzfproj VERB --help shows one verb; zfproj --version the version. Exit status: 0 success, 1\n"
+           "failure, 2 wrong usage.\n";
 }
 
 void printVerbHelp(const Verb& verb, std::ostream& out)

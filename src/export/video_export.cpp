@@ -1,4 +1,4 @@
-#include "shell/video_export.h"
+#include "export/video_export.h"
 
 #include <unistd.h>
 
@@ -12,9 +12,10 @@
 
 #include "bitmap/png_file.h"
 #include "platform/audio_stream.h"
-#include "platform/video_file.h"
+#include "video/video_file.h"
 #include "playback/demo_run.h"
 #include "playback/frame_queue.h"
+#include "shell/editor_keys.h"
 #include "shell/error_message.h"
 #include "shell/interrupt_guard.h"
 #include "shell/offscreen_run.h"

@@ -1,4 +1,4 @@
-#include "platform/video_file.h"
+#include "video/video_file.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
