@@ -1,6 +1,7 @@
 #include "shell/input_script.h"
 
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
 namespace zf {
@@ -126,12 +127,23 @@ void parseLine(const Line& line, std::vector<InputStep>& steps)
     } else if (verb == "press" || verb == "release") {
         line.atMost(1);
         steps.push_back(makeStep(verb == "press" ? InputStep::Press : InputStep::Release, line.number));
-    } else if (verb == "click") {
+    } else if (verb == "click" || verb == "rclick") {
         needPlace();
         line.atMost(4);
         steps.push_back(moveToPlace(line, 2));
-        steps.push_back(makeStep(InputStep::Press, line.number));
-        steps.push_back(makeStep(InputStep::Release, line.number));
+        InputStep press = makeStep(InputStep::Press, line.number);
+        press.right = verb == "rclick";
+        steps.push_back(press);
+        InputStep release = makeStep(InputStep::Release, line.number);
+        release.right = press.right;
+        steps.push_back(release);
+    } else if (verb == "wheel") {
+        line.atMost(2);
+        InputStep step = makeStep(InputStep::Wheel, line.number);
+        step.dy = line.number_(1, "the notches");
+        if (step.dy != static_cast<float>(static_cast<int>(step.dy)) || std::abs(step.dy) > 100)
+            line.fail("wheel takes a whole number of notches from -100 to 100");
+        steps.push_back(step);
     } else if (verb == "drag") {
         needPlace();
         line.atMost(5);
@@ -159,7 +171,7 @@ void parseLine(const Line& line, std::vector<InputStep>& steps)
         line.atMost(1);
         steps.push_back(makeStep(InputStep::Quit, line.number));
     } else {
-        line.fail("'" + verb + "' is not a step (wait, key, down, up, text, move, press, release, click, drag, grab, quit)");
+        line.fail("'" + verb + "' is not a step (wait, key, down, up, text, move, press, release, click, rclick, drag, wheel, grab, quit)");
     }
 }
 

@@ -11,6 +11,8 @@
 //   move DX DY                 the pointer by DX, DY from where it is (both signed: +40 -0)
 //   press / release            the left button
 //   click PLACE [DX DY]        move, press, release
+//   rclick PLACE [DX DY]       the same with the right button
+//   wheel N                    turn the wheel N notches (negative: towards the user)
 //   drag PLACE DX DY [STEPS]   move, press, then DX, DY in STEPS moves (default 8), release
 //   grab FILE.png              the picture (the demo's frame, without the panels) as PNG; the
 //                              frame's time and size are printed on stdout
@@ -31,13 +33,14 @@ struct InputScriptError : std::runtime_error {
 };
 
 struct InputStep {
-    enum Kind { Wait, Key, KeyDown, KeyUp, Text, MoveTo, MoveBy, Press, Release, Grab, Quit };
+    enum Kind { Wait, Key, KeyDown, KeyUp, Text, MoveTo, MoveBy, Press, Release, Wheel, Grab, Quit };
     Kind kind = Wait;
     int line = 0;            // where the script says it
     int frames = 1;          // Wait
     std::string text;        // Key, KeyDown, KeyUp: the key's name; Text: the words; MoveTo: the place; Grab: the file
     bool ctrl = false, shift = false, alt = false; // Key
-    float dx = 0, dy = 0;    // MoveTo: offset from the place; MoveBy: the move
+    float dx = 0, dy = 0;    // MoveTo: offset from the place; MoveBy: the move; Wheel: dy notches
+    bool right = false;      // Press, Release: the right button
 };
 
 // The steps of a script, clicks and drags spelled out as moves and presses; a line that is

@@ -97,17 +97,28 @@ void StudioReplay::pushKey(const InputStep& step, bool down)
         held_ &= static_cast<Uint16>(~chordBits(step));
 }
 
-void StudioReplay::pushButton(bool down)
+void StudioReplay::pushButton(bool down, bool right)
 {
     SDL_Event event{};
     event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     event.button.windowID = windowId_;
-    event.button.button = SDL_BUTTON_LEFT;
+    event.button.button = right ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT;
     event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.button.clicks = 1;
     event.button.x = static_cast<Sint32>(pointer_.x);
     event.button.y = static_cast<Sint32>(pointer_.y);
-    buttonDown_ = down;
+    if (!right)
+        buttonDown_ = down;
+    push(event);
+}
+
+void StudioReplay::pushWheel(float notches)
+{
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.windowID = windowId_;
+    event.wheel.y = static_cast<Sint32>(notches);
+    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
     push(event);
 }
 
@@ -172,8 +183,9 @@ bool StudioReplay::afterFrame(const StudioPlaces& places, const Grab& grab)
         break;
     }
     case InputStep::MoveBy: moveTo(ImVec2(pointer_.x + step.dx, pointer_.y + step.dy)); break;
-    case InputStep::Press: pushButton(true); break;
-    case InputStep::Release: pushButton(false); break;
+    case InputStep::Press: pushButton(true, step.right); break;
+    case InputStep::Release: pushButton(false, step.right); break;
+    case InputStep::Wheel: pushWheel(step.dy); break;
     case InputStep::Grab: grab(step.text); break;
     case InputStep::Quit: next_ = steps_.size(); return false;
     }

@@ -27,7 +27,8 @@ public:
 private:
     void push(SDL_Event event);
     void pushKey(const InputStep& step, bool down);
-    void pushButton(bool down);
+    void pushButton(bool down, bool right = false);
+    void pushWheel(float notches);
     void moveTo(ImVec2 to);
 
     std::string path_;
