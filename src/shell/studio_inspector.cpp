@@ -198,22 +198,27 @@ void StudioInspector::reloaded(DemoRun& run)
 {
     active_.reset();
     curves_.close();
-    if (editor_ && !editor_->unsaved().empty()) {
-        try {
-            const SourceEditor::Reread reread = editor_->reread();
-            message_ = "the source changed on disk: " + std::to_string(reread.kept) + " unsaved edit(s) kept";
-            for (const std::string& lost : reread.lost)
-                message_ += "\ncould not keep: " + lost;
-            if (reread.kept > 0)
-                replay(run);
-            return;
-        } catch (const std::exception& e) {
-            openEditor();
-            message_ = std::string(e.what()) + "\nthe unsaved edits are left out";
-            return;
-        }
+    if (!editor_) {
+        openEditor();
+        return;
     }
-    openEditor();
+    // Read again with the unsaved edits and the undo history carried over as far as they go.
+    const bool hadEdits = !editor_->unsaved().empty();
+    try {
+        const SourceEditor::Reread reread = editor_->reread();
+        message_ = "the source changed on disk";
+        if (hadEdits)
+            message_ += ": " + std::to_string(reread.kept) + " unsaved edit(s) kept";
+        for (const std::string& lost : reread.lost)
+            message_ += "\ncould not keep: " + lost;
+        if (reread.undoDropped > 0)
+            message_ += "\n" + std::to_string(reread.undoDropped) + " older undo step(s) no longer fit and are gone";
+        if (reread.kept > 0)
+            replay(run);
+    } catch (const std::exception& e) {
+        openEditor();
+        message_ = std::string(e.what()) + (hadEdits ? "\nthe unsaved edits are left out" : "");
+    }
 }
 
 void StudioInspector::openEditor()

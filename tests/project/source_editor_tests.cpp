@@ -263,7 +263,43 @@ TEST(SourceEditor, ReadingAChangedFileKeepsTheEditsItCanPlace)
     const doc::Node& kept = *doc::itemTable(editor.compiled().document.graph)[static_cast<std::size_t>(
         doc::findItem(editor.compiled().document.graph, "out"))];
     EXPECT_EQ(kept.fields[0].numbers, std::vector<std::int32_t>{3 * 1024}) << "the compile has the kept edit";
-    EXPECT_FALSE(editor.undo()) << "undo starts afresh";
+    // The newest undo step would put back the angle the disk no longer has: it and the steps
+    // before it are gone.
+    EXPECT_EQ(reread.undoDropped, 2);
+    EXPECT_FALSE(editor.undo());
+}
+
+// A change on disk apart from the edits (a comment, a field elsewhere) keeps the undo history:
+// each step still undoes its edit in the file as it is now.
+TEST(SourceEditor, UndoHistoryIsCarriedOverAChangeOnDisk)
+{
+    std::string disk = "graph\n"
+                       "  out: FloatOperator\n"
+                       "    value = 2\n"
+                       "  other: FloatOperator\n"
+                       "    value = 5\n";
+    const SourceReader read = [&](const std::string&, std::string&) -> std::optional<std::string> { return disk; };
+    SourceEditor editor("mem.zfp", read);
+    const int out = doc::findItem(editor.compiled().document.graph, "out");
+    editor.setConstant(out, 0, {3 * 1024});
+    editor.setConstant(out, 0, {4 * 1024});
+    editor.save([&](const std::string&, const std::string& text) { disk = text; });
+    disk = "# tuned by hand\n" + disk;
+    disk.replace(disk.find("value = 5"), 9, "value = 6");
+    const SourceEditor::Reread reread = editor.reread();
+    EXPECT_EQ(reread.undoDropped, 0);
+    ASSERT_TRUE(editor.undo());
+    EXPECT_EQ(editor.texts().at("mem.zfp"), "# tuned by hand\n"
+                                            "graph\n"
+                                            "  out: FloatOperator\n"
+                                            "    value = 3\n"
+                                            "  other: FloatOperator\n"
+                                            "    value = 6\n");
+    ASSERT_TRUE(editor.undo());
+    EXPECT_NE(editor.texts().at("mem.zfp").find("    value = 2\n"), std::string::npos);
+    EXPECT_FALSE(editor.undo());
+    EXPECT_TRUE(editor.redo());
+    EXPECT_NE(editor.texts().at("mem.zfp").find("    value = 3\n"), std::string::npos);
 }
 
 TEST(SourceEditor, AFieldAfterACurveGoesPastItsKeysWithItsOwnIndentation)

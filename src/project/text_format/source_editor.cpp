@@ -65,9 +65,41 @@ SourceEditor::SourceEditor(std::string mainPath, SourceReader read) : mainPath_(
         saved_[file] = texts_.at(file);
 }
 
+namespace {
+
+// The undo steps, each a change that takes the texts one step back, carried onto the texts as
+// they are after a reread: newest first, each step's difference placed into the new text as
+// an unsaved edit is (see edit_merge.h) and kept as a replacement of the whole file. The first
+// step that cannot be placed ends the history there, since every older step builds on it.
+template <class Change>
+std::vector<Change> carriedUndo(std::map<std::string, std::string> before, const std::vector<Change>& undo,
+                                std::map<std::string, std::string> after)
+{
+    std::vector<Change> carried;
+    for (auto step = undo.rbegin(); step != undo.rend(); ++step) {
+        const auto was = before.find(step->file);
+        const auto now = after.find(step->file);
+        if (was == before.end() || now == after.end() || step->offset + step->length > was->second.size())
+            break;
+        std::string older = was->second;
+        older.replace(step->offset, step->length, step->text);
+        const MergedEdits m = mergeEdits(was->second, older, now->second);
+        if (!m.unplaced.empty())
+            break;
+        carried.push_back({step->file, 0, now->second.size(), m.text});
+        was->second = std::move(older);
+        now->second = m.text;
+    }
+    std::reverse(carried.begin(), carried.end());
+    return carried;
+}
+
+} // namespace
+
 SourceEditor::Reread SourceEditor::reread()
 {
     SourceEditor fresh(mainPath_, read_);
+    const std::map<std::string, std::string> before = texts_;
     std::map<std::string, std::string> merged = fresh.texts_;
     Reread result;
     for (const std::string& file : files_) {
@@ -89,7 +121,6 @@ SourceEditor::Reread SourceEditor::reread()
     conflicts_.clear();
     texts_ = merged;
     ++revision_;
-    undo_.clear();
     redo_.clear();
     try {
         compile();
@@ -99,6 +130,9 @@ SourceEditor::Reread SourceEditor::reread()
         result.lost.push_back("the edits carried over do not compile with the files as they are now: all are left out");
         result.kept = 0;
     }
+    const std::size_t steps = undo_.size();
+    undo_ = carriedUndo(before, undo_, texts_);
+    result.undoDropped = static_cast<int>(steps - undo_.size());
     return result;
 }
 

@@ -44,11 +44,14 @@ public:
 
     // The files read again after they changed on disk. Unsaved edits are carried over where
     // their lines are still found (see edit_merge.h); `lost` names the ones that are not.
-    // Undo starts afresh. Throws CompileError when the files on disk do not compile; when they
-    // do but not with the edits carried over, the disk's text is kept and every edit lost.
+    // The undo history is carried over the same way, newest first, as far as each step can
+    // still be placed; the steps from the first that cannot are dropped and counted. Redo
+    // starts afresh. Throws CompileError when the files on disk do not compile; when they do
+    // but not with the edits carried over, the disk's text is kept and every edit lost.
     struct Reread {
         int kept = 0;
         std::vector<std::string> lost;
+        int undoDropped = 0;
     };
     Reread reread();
 
