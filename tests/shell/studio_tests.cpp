@@ -241,22 +241,25 @@ TEST_F(StudioSession, TheCurveViewMovesAndAddsKeysSnappedToBeats)
     EXPECT_EQ(check.status, 0) << check.out << check.err;
 }
 
+// The wire clip's spline found and its amplitude dragged: one unsaved edit.
+const std::string editAmplitude = "key space\n"
+                                  "key pagedown\n"
+                                  "wait 3\n"
+                                  "click search\n"
+                                  "text path\n"
+                                  "click node:path\n"
+                                  "wait 2\n"
+                                  "drag field:amplitude 30 0\n"
+                                  "wait 2\n";
+
 // Escape in a text box only closes the box; Escape with unsaved edits asks before quitting,
 // "stay" stays (the save after it is written), and a second Escape quits without saving.
 TEST_F(StudioSession, EscapeClosesAWidgetAndAsksBeforeUnsavedEditsAreLost)
 {
-    const std::string edit = "key space\n"
-                             "key pagedown\n"
-                             "wait 3\n"
-                             "click search\n"
+    const std::string edit = "click search\n"
                              "key escape         # closes the text box, not the studio\n"
-                             "wait 1\n"
-                             "click search\n"
-                             "text path\n"
-                             "click node:path\n"
-                             "wait 2\n"
-                             "drag field:amplitude 30 0\n"
-                             "wait 2\n"
+                             "wait 1\n" +
+                             editAmplitude +
                              "key escape         # unsaved: asks\n"
                              "wait 2\n";
     const Output stayed = replay(edit + "click quit:stay\n"
@@ -282,17 +285,8 @@ TEST_F(StudioSession, EscapeClosesAWidgetAndAsksBeforeUnsavedEditsAreLost)
 // unsaved edits back, and restored they save as if the first session had saved them.
 TEST_F(StudioSession, AKilledSessionsEditsAreOfferedBackAtTheNextStart)
 {
-    std::ofstream(dir_ / "session.txt") << "key space\n"
-                                           "key pagedown\n"
-                                           "wait 3\n"
-                                           "click search\n"
-                                           "text path\n"
-                                           "click node:path\n"
-                                           "wait 2\n"
-                                           "drag field:amplitude 30 0\n"
-                                           "wait 2\n"
-                                           "grab edited.png    # the test's sign to kill it\n"
-                                           "wait 120\n";
+    std::ofstream(dir_ / "session.txt") << editAmplitude + "grab edited.png    # the test's sign to kill it\n"
+                                                           "wait 120\n";
     const std::string studio = std::string(ZF_PROGRAM) + " --dev --project showcase.zfp --music " + ZF_TRACK +
                                " --input-script session.txt";
     const Output killed = run("sh -c '" + studio + " & pid=$!; "
