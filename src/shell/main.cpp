@@ -1,14 +1,8 @@
 // zentrofalk: the demo. Options are listed by --help; without any it shows the setup dialog
 // and plays in full screen.
 
-#include <cstdio>
-#include <string>
-
 #include "platform/audio_stream.h"
-#include "render/gl_debug.h"
-#include "shell/bundled_fonts.h"
-#include "shell/command_line.h"
-#include "shell/error_message.h"
+#include "shell/program_main.h"
 #include "shell/sdl_platform.h"
 #include "shell/dev_player.h"
 #include "shell/editor_keys.h"
@@ -41,28 +35,10 @@ int run(const zf::CommandLine& options)
 
 int main(int argc, char** argv)
 {
-    zf::CommandLine options;
-    try {
-        options = zf::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const zf::CommandLineError& e) {
-        zf::printError(std::string(e.what()) + " (see zentrofalk --help)");
-        return 2;
-    }
-    if (options.help) {
-        std::fputs(zf::commandLineHelp(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::puts("zentrofalk " ZF_VERSION);
-        return 0;
-    }
-    // The showcase is one of the program's data files, looked for as its music is.
-    if (options.studio && options.projectFile.empty())
-        options.projectFile = zf::findMusicFile(showcaseName);
-    zf::useBundledFonts();
-    zf::setGlDebug(options.glDebug);
-    const int status = run(options);
-    if (options.glDebug)
-        std::fprintf(stderr, "%s\n", zf::glDebugSummary().c_str());
-    return status;
+    return zf::programMain(argc, argv, zf::Program::Full, "zentrofalk " ZF_VERSION, [](zf::CommandLine& options) {
+        // The showcase is one of the program's data files, looked for as its music is.
+        if (options.studio && options.projectFile.empty())
+            options.projectFile = zf::findMusicFile(showcaseName);
+        return run(options);
+    });
 }

@@ -2,13 +2,7 @@
 // screen or a window), takes screenshots and timed runs; the studio, the video export and
 // the sync editor's link are the full program's.
 
-#include <cstdio>
-#include <string>
-
-#include "render/gl_debug.h"
-#include "shell/bundled_fonts.h"
-#include "shell/command_line.h"
-#include "shell/error_message.h"
+#include "shell/program_main.h"
 #include "shell/screenshot.h"
 #include "shell/sdl_platform.h"
 #include "shell/startup.h"
@@ -31,25 +25,5 @@ int run(const zf::CommandLine& options)
 
 int main(int argc, char** argv)
 {
-    zf::CommandLine options;
-    try {
-        options = zf::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), zf::Program::Player);
-    } catch (const zf::CommandLineError& e) {
-        zf::printError(std::string(e.what()) + " (see zentrofalk-player --help)");
-        return 2;
-    }
-    if (options.help) {
-        std::fputs(zf::commandLineHelp(zf::Program::Player), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::puts("zentrofalk-player " ZF_VERSION);
-        return 0;
-    }
-    zf::useBundledFonts();
-    zf::setGlDebug(options.glDebug);
-    const int status = run(options);
-    if (options.glDebug)
-        std::fprintf(stderr, "%s\n", zf::glDebugSummary().c_str());
-    return status;
+    return zf::programMain(argc, argv, zf::Program::Player, "zentrofalk-player " ZF_VERSION, run);
 }
