@@ -120,12 +120,16 @@ TEST_F(ZfprojTest, CheckReportsEveryProblemWithFileAndPlace)
 
     const Result good = run({"check", path("ramp.blob")});
     EXPECT_EQ(good.status, 0) << good.err;
-    EXPECT_EQ(good.out, path("ramp.blob") + ": ok\n");
+    // The fixture leaves two nodes unused: said, and not next to an "ok".
+    EXPECT_EQ(good.out, path("ramp.blob") + ": checked, 2 warnings\n") << good.err;
+    write("plain.zfp", "graph\n  ramp: FloatOperator\ntimeline\n  track\n    clip ramp from 0 to 1\n");
+    EXPECT_EQ(run({"check", path("plain.zfp")}).out, path("plain.zfp") + ": ok\n");
     blob[0] = 1; // a wrong length field loads, with a warning
     write("length.blob", blob);
     const Result warned = run({"check", path("length.blob")});
     EXPECT_EQ(warned.status, 0);
     EXPECT_NE(warned.err.find(": warning: the length field at byte 0 says"), std::string::npos) << warned.err;
+    EXPECT_EQ(warned.out, path("length.blob") + ": checked, 3 warnings\n");
 }
 
 // With the music, the times are still exactly the ones asked for (not whole milliseconds of

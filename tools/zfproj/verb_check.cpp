@@ -68,7 +68,11 @@ int runCheck(const Arguments& args, Io& io)
         io.err << path << ": warnings are errors (--werror)\n";
         return 1;
     }
-    io.out << path << ": ok\n";
+    // "ok" alone only when there is nothing to look at.
+    if (lines.empty())
+        io.out << path << ": ok\n";
+    else
+        io.out << path << ": checked, " << lines.size() << (lines.size() == 1 ? " warning\n" : " warnings\n");
     return 0;
 }
 
