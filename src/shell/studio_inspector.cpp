@@ -21,6 +21,7 @@
 #include "project/project_loader.h"
 #include "project/text_format/class_layouts.h"
 #include "project/text_format/source_editor.h"
+#include "shell/name_search.h"
 #include "shell/studio_drawing.h"
 #include "shell/studio_layout.h"
 
@@ -354,8 +355,29 @@ void StudioInspector::drawList(DemoRun& run)
     places_.markItem("search");
     const std::string wanted = search_;
     ImGui::BeginChild("nodes", ImVec2(0, 180), true);
+    // While searching, the results come first, so that they stay where they are as the clips
+    // playing change.
+    if (wanted.empty())
+        drawPlaying(run);
+    doc::forEachNode(editor_->compiled().document.graph, [&](const doc::Node& node, int item) {
+        const std::string name = nodeName(node, item);
+        if (wanted.empty() ? node.label.empty() : !nameMatches(name, wanted))
+            return;
+        if (ImGui::Selectable(name.c_str(), selected_ == item))
+            selected_ = item;
+        places_.markItem(nodePlace(node, item));
+    });
+    if (!wanted.empty())
+        drawPlaying(run);
+    ImGui::EndChild();
+}
+
+// The roots of the clips playing now, each opening into its tree.
+void StudioInspector::drawPlaying(DemoRun& run)
+{
     const Project& project = run.project();
     const std::vector<const doc::Node*> nodes = doc::itemTable(editor_->compiled().document.graph);
+    ImGui::Separator();
     for (const Clip* clip : project.context->activeClipsAt(project.context->getTime())) {
         const auto at = std::find(project.items.begin(), project.items.end(), clip->root);
         const auto item = static_cast<int>(at - project.items.begin());
@@ -366,15 +388,6 @@ void StudioInspector::drawList(DemoRun& run)
         drawTree(*nodes[static_cast<std::size_t>(item)], item, nodes, "playing: ");
     }
     ImGui::Separator();
-    doc::forEachNode(editor_->compiled().document.graph, [&](const doc::Node& node, int item) {
-        const std::string name = nodeName(node, item);
-        if (wanted.empty() ? node.label.empty() : name.find(wanted) == std::string::npos)
-            return;
-        if (ImGui::Selectable(name.c_str(), selected_ == item))
-            selected_ = item;
-        places_.markItem(nodePlace(node, item));
-    });
-    ImGui::EndChild();
 }
 
 // A node and, opened, what it links to and its inputs, each selectable; a clip's tree.

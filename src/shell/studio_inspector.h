@@ -67,6 +67,7 @@ private:
 
     void drawFields(DemoRun& run, int item);
     void drawList(DemoRun& run);
+    void drawPlaying(DemoRun& run);
     void drawTree(const doc::Node& node, int item, const std::vector<const doc::Node*>& nodes, const std::string& prefix);
     void replay(DemoRun& run);
     void openEditor();
