@@ -207,6 +207,14 @@ void StudioInspector::reloaded(DemoRun& run)
     const bool hadEdits = !editor_->unsaved().empty();
     try {
         const SourceEditor::Reread reread = editor_->reread();
+        if (!reread.conflicts.empty()) {
+            // Nothing was read: the run goes on playing the edits while the author chooses.
+            message_ = "the source changed on disk where these unsaved edits are:";
+            for (const std::string& line : reread.lost)
+                message_ += "\n  " + line;
+            replay(run);
+            return;
+        }
         message_ = "the source changed on disk";
         if (hadEdits)
             message_ += ": " + std::to_string(reread.kept) + " unsaved edit(s) kept";
@@ -286,6 +294,7 @@ void StudioInspector::drawConflict(DemoRun& run, LiveProject& live)
     try {
         if (ImGui::Button("take the disk's text")) {
             editor_->takeDiskText();
+            editor_->reread(); // the rest of what changed on disk
             replay(run);
             message_ = "took the disk's text (Ctrl-Z brings your edits back)";
         }

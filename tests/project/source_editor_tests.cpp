@@ -223,9 +223,10 @@ TEST_F(SourceEditorTest, WhatCannotBeEditedSoIsRefusedAndNothingChanges)
 namespace zf {
 namespace {
 
-// The file changed on disk while two edits were unsaved: the one whose line is still there is
-// kept (and compiled with the new text), the other is named.
-TEST(SourceEditor, ReadingAChangedFileKeepsTheEditsItCanPlace)
+// The file changed on disk while two edits were unsaved. Where every edit still finds its
+// lines they are all kept, compiled with the new text; where one does not, nothing is read and
+// the file waits for the author's choice, so no edit is given up unasked.
+TEST(SourceEditor, ReadingAChangedFileKeepsEveryEditOrReadsNothing)
 {
     std::string disk = "graph\n"
                        "  out: FloatOperator\n"
@@ -240,6 +241,8 @@ TEST(SourceEditor, ReadingAChangedFileKeepsTheEditsItCanPlace)
     const auto angle = static_cast<std::size_t>(layout->findField("angle"));
     editor.setConstant(out, 0, {3 * 1024});
     editor.setConstant(layer, angle, {20 * 1024});
+    const std::string ours = editor.texts().at("mem.zfp");
+
     // On disk: a node added at the top, the layer's angle changed by hand.
     disk = "graph\n"
            "  speed: FloatOperator\n"
@@ -248,25 +251,43 @@ TEST(SourceEditor, ReadingAChangedFileKeepsTheEditsItCanPlace)
            "    value = 2\n"
            "  layer: Layer2D\n"
            "    angle = 15\n";
-    const SourceEditor::Reread reread = editor.reread();
-    EXPECT_EQ(reread.kept, 1);
-    ASSERT_EQ(reread.lost.size(), 1u);
-    EXPECT_EQ(reread.lost[0], "mem.zfp line 5: angle = 10 -> angle = 20");
-    EXPECT_EQ(editor.texts().at("mem.zfp"), "graph\n"
-                                            "  speed: FloatOperator\n"
-                                            "    value = 1\n"
-                                            "  out: FloatOperator\n"
-                                            "    value = 3\n"
-                                            "  layer: Layer2D\n"
-                                            "    angle = 15\n");
-    EXPECT_EQ(editor.unsaved(), std::vector<std::string>{"mem.zfp"});
-    const doc::Node& kept = *doc::itemTable(editor.compiled().document.graph)[static_cast<std::size_t>(
-        doc::findItem(editor.compiled().document.graph, "out"))];
+    const SourceEditor::Reread touched = editor.reread();
+    ASSERT_EQ(touched.lost.size(), 1u);
+    EXPECT_EQ(touched.lost[0], "mem.zfp line 5: angle = 10 -> angle = 20");
+    EXPECT_EQ(touched.conflicts.at("mem.zfp"), disk);
+    EXPECT_EQ(editor.texts().at("mem.zfp"), ours) << "nothing read";
+    EXPECT_EQ(editor.diskConflicts().size(), 1u);
+    editor.takeDiskText();
+    EXPECT_EQ(editor.texts().at("mem.zfp"), disk);
+    EXPECT_TRUE(editor.undo()) << "the edits come back";
+    EXPECT_EQ(editor.texts().at("mem.zfp"), ours);
+
+    // Only a node added at the top: both edits are kept, on their lines.
+    disk = "graph\n  out: FloatOperator\n    value = 2\n  layer: Layer2D\n    angle = 10\n";
+    SourceEditor editing("mem.zfp", read);
+    editing.setConstant(out, 0, {3 * 1024});
+    editing.setConstant(layer, angle, {20 * 1024});
+    disk = "graph\n"
+           "  speed: FloatOperator\n"
+           "    value = 1\n"
+           "  out: FloatOperator\n"
+           "    value = 2\n"
+           "  layer: Layer2D\n"
+           "    angle = 10\n";
+    const SourceEditor::Reread placed = editing.reread();
+    EXPECT_EQ(placed.kept, 2);
+    EXPECT_TRUE(placed.lost.empty());
+    EXPECT_EQ(editing.texts().at("mem.zfp"), "graph\n"
+                                             "  speed: FloatOperator\n"
+                                             "    value = 1\n"
+                                             "  out: FloatOperator\n"
+                                             "    value = 3\n"
+                                             "  layer: Layer2D\n"
+                                             "    angle = 20\n");
+    const doc::Node& kept = *doc::itemTable(editing.compiled().document.graph)[static_cast<std::size_t>(
+        doc::findItem(editing.compiled().document.graph, "out"))];
     EXPECT_EQ(kept.fields[0].numbers, std::vector<std::int32_t>{3 * 1024}) << "the compile has the kept edit";
-    // The newest undo step would put back the angle the disk no longer has: it and the steps
-    // before it are gone.
-    EXPECT_EQ(reread.undoDropped, 2);
-    EXPECT_FALSE(editor.undo());
+    EXPECT_EQ(placed.undoDropped, 0);
 }
 
 // A change on disk apart from the edits (a comment, a field elsewhere) keeps the undo history:

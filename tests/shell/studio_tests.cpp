@@ -11,9 +11,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include <sys/wait.h>
@@ -310,5 +312,58 @@ TEST_F(StudioSession, AKilledSessionsEditsAreOfferedBackAtTheNextStart)
     EXPECT_FALSE(fs::exists(dir_ / ".showcase.zfp.unsaved")) << "a clean save and quit removes the journal";
 }
 
+// Runs the studio on the copy with `session`; when the session has grabbed `signal`, calls
+// `meanwhile` (a change made on disk by another program) and lets the session go on.
+Output replayWhile(const fs::path& dir, const std::string& session, const std::string& signal,
+                   const std::function<void()>& meanwhile)
+{
+    std::ofstream(dir / "session.txt") << session;
+    const std::string command = "cd " + dir.string() + " && SDL_AUDIODRIVER=dummy ZF_NO_MESSAGE_BOX=1 timeout 300 " +
+                                ZF_PROGRAM + " --dev --project showcase.zfp --music " + ZF_TRACK +
+                                " --input-script session.txt > out.txt 2> err.txt";
+    int raw = -1;
+    std::thread studio([&] { raw = std::system(command.c_str()); });
+    for (int i = 0; i < 3000 && !fs::exists(dir / signal); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    meanwhile();
+    studio.join();
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readText(dir / "out.txt"), readText(dir / "err.txt")};
+}
+
+// Written as a text editor saves: whole, then renamed over the file.
+void saveAsAnEditorWould(const fs::path& file, const std::string& text)
+{
+    std::ofstream(file.string() + ".new", std::ios::binary) << text;
+    fs::rename(file.string() + ".new", file);
+}
+
+// A change saved from a text editor while the studio holds an unsaved edit: apart from the
+// edit it is merged in and both are saved; touching the edit, nothing is given up until the
+// author chooses, here the disk's text.
+TEST_F(StudioSession, ChangesOnDiskAreMergedOrLeftToTheAuthor)
+{
+    const std::string waitAndSave = "grab edited.png\n"
+                                    "wait 200\n";
+    const std::string commented = "# tuned by hand\n" + original_;
+    const Output merged = replayWhile(dir_, editAmplitude + waitAndSave + "key ctrl+s\nwait 3\nquit\n", "edited.png",
+                                      [&] { saveAsAnEditorWould(dir_ / "showcase.zfp", commented); });
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    const std::string saved = readText(dir_ / "showcase.zfp");
+    EXPECT_TRUE(saved.starts_with("# tuned by hand\n")) << "the disk's change is kept";
+    const auto changed = changedLines(commented, saved);
+    ASSERT_EQ(changed.size(), 1u) << "and the studio's edit is in it";
+    EXPECT_NE(changed[0].first.find("amplitude = (0.3, 2.5, 2.5)"), std::string::npos);
+
+    std::ofstream(dir_ / "showcase.zfp", std::ios::binary) << original_;
+    fs::remove(dir_ / "edited.png");
+    std::string theirs = original_;
+    theirs.replace(theirs.find("amplitude = (0.3, 2.5, 2.5)"), 27, "amplitude = (0.9, 2.5, 2.5)");
+    const Output chose = replayWhile(dir_, editAmplitude + waitAndSave + "click conflict:disk\nwait 3\nkey ctrl+s\nwait 3\nquit\n",
+                                     "edited.png", [&] { saveAsAnEditorWould(dir_ / "showcase.zfp", theirs); });
+    ASSERT_EQ(chose.status, 0) << chose.err;
+    EXPECT_EQ(readText(dir_ / "showcase.zfp"), theirs) << "the disk's text, as chosen";
+}
+
 } // namespace
 } // namespace zf
+

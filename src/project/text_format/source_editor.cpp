@@ -114,7 +114,16 @@ SourceEditor::Reread SourceEditor::reread()
         result.kept += m.placed;
         for (const std::string& line : m.unplaced)
             result.lost.push_back(file + " " + line);
+        if (!m.unplaced.empty())
+            result.conflicts[file] = now->second;
         now->second = m.text;
+    }
+    // An unsaved edit the disk's change touches is not given up: nothing is read, and the
+    // author chooses (takeDiskText or overwriteDisk) as after a save that met the change.
+    if (!result.conflicts.empty()) {
+        conflicts_ = result.conflicts;
+        result.kept = 0;
+        return result;
     }
     files_ = fresh.files_;
     saved_ = fresh.saved_;

@@ -43,7 +43,9 @@ public:
     bool redo();
 
     // The files read again after they changed on disk. Unsaved edits are carried over where
-    // their lines are still found (see edit_merge.h); `lost` names the ones that are not.
+    // their lines are still found (see edit_merge.h). When one is not, nothing is read:
+    // `lost` names those edits and `conflicts` (also diskConflicts()) holds the disk's text of
+    // their files, for the author to settle with takeDiskText or overwriteDisk.
     // The undo history is carried over the same way, newest first, as far as each step can
     // still be placed; the steps from the first that cannot are dropped and counted. Redo
     // starts afresh. Throws CompileError when the files on disk do not compile; when they do
@@ -51,6 +53,7 @@ public:
     struct Reread {
         int kept = 0;
         std::vector<std::string> lost;
+        std::map<std::string, std::string> conflicts;
         int undoDropped = 0;
     };
     Reread reread();
