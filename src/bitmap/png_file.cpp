@@ -31,16 +31,12 @@ void writePng(const PixelImage& image, const std::string& path)
     if (image.empty())
         throw PngError(path + ": an image of " + std::to_string(image.width()) + " x " +
                        std::to_string(image.height()) + " pixels cannot be written as PNG");
-    // Encoded in memory first, so that the file is written whole or not at all.
+    // Encoded once into memory (room for the largest a PNG of this size can be), so that the
+    // file is written whole or not at all.
     png_image description = describe(image.width(), image.height());
-    png_alloc_size_t size = 0;
-    std::vector<std::uint8_t> bytes;
-    if (png_image_write_get_memory_size(description, size, 0, image.pixels(), 0, nullptr)) {
-        bytes.resize(size);
-        if (!png_image_write_to_memory(&description, bytes.data(), &size, 0, image.pixels(), 0, nullptr))
-            bytes.clear();
-    }
-    if (bytes.empty()) {
+    std::vector<std::uint8_t> bytes(PNG_IMAGE_PNG_SIZE_MAX(description));
+    png_alloc_size_t size = bytes.size();
+    if (!png_image_write_to_memory(&description, bytes.data(), &size, 0, image.pixels(), 0, nullptr)) {
         const std::string message = description.message;
         png_image_free(&description);
         throw PngError(path + ": cannot write PNG: " + message);

@@ -135,15 +135,6 @@ fs::path throughLinks(fs::path path)
     fail(path, "too many symbolic links");
 }
 
-std::string partTooLong(const fs::path& path)
-{
-    for (const fs::path& part : path)
-        if (part.native().size() > maxFileNameBytes)
-            return "the name '" + part.string().substr(0, 40) + "...' is " + std::to_string(part.native().size()) +
-                   " bytes long, more than the " + std::to_string(maxFileNameBytes) + " a file system takes";
-    return "";
-}
-
 } // namespace
 
 std::string pathLeavesFolder(const fs::path& relative)
@@ -164,7 +155,15 @@ std::string pathLeavesFolder(const fs::path& relative)
     return "";
 }
 
-std::string pathPartTooLong(const fs::path& path) { return partTooLong(path); }
+std::string pathPartTooLong(const fs::path& path)
+{
+    for (const fs::path& part : path)
+        if (part.native().size() > maxFileNameBytes)
+            return "the name '" + part.string().substr(0, 40) + "...' is " + std::to_string(part.native().size()) +
+                   " bytes long, more than the " + std::to_string(maxFileNameBytes) + " a file system takes";
+    return "";
+}
+
 
 void writeWholeFile(const fs::path& path, std::span<const std::uint8_t> bytes, LinkPolicy links)
 {
@@ -186,7 +185,7 @@ void writeWholeFileInside(const fs::path& folder, const fs::path& relative, std:
     if (const std::string problem = pathLeavesFolder(relative); !problem.empty())
         fail(shown, problem);
     const fs::path steps = relative.lexically_normal();
-    if (const std::string problem = partTooLong(steps); !problem.empty())
+    if (const std::string problem = pathPartTooLong(steps); !problem.empty())
         fail(shown, problem);
     if (!steps.has_filename())
         fail(shown, "not a file name");

@@ -225,8 +225,10 @@ void StudioInspector::reloaded(DemoRun& run)
         if (reread.kept > 0)
             replay(run);
     } catch (const std::exception& e) {
-        openEditor();
-        message_ = std::string(e.what()) + (hadEdits ? "\nthe unsaved edits are left out" : "");
+        // The files on disk cannot be read with the edits: the editor keeps what it holds (and
+        // the run plays it), so that nothing is given up; the next change on disk tries again.
+        message_ = std::string(e.what()) + (hadEdits ? "\nthe unsaved edits are kept as they are" : "");
+        replay(run);
     }
 }
 
@@ -298,14 +300,14 @@ void StudioInspector::drawConflict(DemoRun& run, LiveProject& live)
             replay(run);
             message_ = "took the disk's text (Ctrl-Z brings your edits back)";
         }
-        places_.mark("conflict:disk", ImVec2(ImGui::GetItemRectMin().x + 4, ImGui::GetItemRectMin().y + 4));
+        places_.markItem("conflict:disk");
         ImGui::SameLine();
         if (ImGui::Button("overwrite the disk")) {
             const std::vector<std::string> written = editor_->overwriteDisk(sourceWriter);
             live.acceptCurrent();
             message_ = "wrote " + std::to_string(written.size()) + " file(s) over the disk's text (Ctrl-Z brings it back)";
         }
-        places_.mark("conflict:overwrite", ImVec2(ImGui::GetItemRectMin().x + 4, ImGui::GetItemRectMin().y + 4));
+        places_.markItem("conflict:overwrite");
     } catch (const std::exception& e) {
         message_ = e.what();
     }
