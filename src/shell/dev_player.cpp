@@ -4,6 +4,7 @@
 #include <backends/imgui_impl_opengl2.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+#include <imgui_internal.h> // ClosePopupsOverWindow
 
 #include <algorithm>
 #include <array>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "bitmap/png_file.h"
@@ -191,8 +193,12 @@ public:
             discarded_ = escape;
             return escape;
         }
-        if (escape && (ImGui::GetIO().WantCaptureKeyboard || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)))
+        if (escape && ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) {
+            closePopups_ = true;
             return false;
+        }
+        if (escape && ImGui::GetIO().WantCaptureKeyboard)
+            return false; // a text box closes itself on Escape
         if (!inspector || !inspector->hasUnsavedEdits())
             return true;
         asked_ = true;
@@ -230,8 +236,17 @@ public:
     // Whether the user chose to quit without saving.
     bool discarded() const { return discarded_; }
 
+    // Closes the pickers and menus an Escape was meant for: without keyboard navigation, which
+    // would take the studio's own keys, Dear ImGui leaves them open. Call within a frame.
+    void closePopupsEscaped()
+    {
+        if (std::exchange(closePopups_, false))
+            ImGui::ClosePopupsOverWindow(nullptr, false);
+    }
+
 private:
     bool asked_ = false;
+    bool closePopups_ = false;
     bool discarded_ = false;
 };
 
@@ -428,6 +443,7 @@ void runStudio(DemoWindow& window, DemoRun& run, std::optional<LiveProject>& liv
         ImGui_ImplSDL2_NewFrame();
         pointer.apply(ImGui::GetIO());
         ImGui::NewFrame();
+        quitQuestion.closePopupsEscaped();
         places.clear();
         if (const std::optional<Vector2i> pixel = picture.drawWindow(
                 {width, height}, inspector ? inspector->bottomHeight() : statusLineHeight, inspector ? inspectorWidth : 0,

@@ -511,8 +511,12 @@ void StudioInspector::drawFields(DemoRun& run, int item)
         } else {
             std::vector<std::int32_t> numbers = isActive(item, f, false) ? active_->numbers : field.numbers;
             const float middle = firstComponentMiddle(numbers.size());
+            // A colour's swatch, which opens its picker, ends the widget's width.
+            const float swatch = ImGui::CalcItemWidth() - ImGui::GetFrameHeight() / 2;
             const bool changed = constantWidget(entry, numbers);
             markFirstComponent(places_, "field:" + entry.name, middle);
+            if (entry.shape.number == NumberKind::Byte)
+                markFirstComponent(places_, "swatch:" + entry.name, swatch);
             if (changed) {
                 active_ = Active{item, f, 0, 0, false, numbers};
                 setFieldConstant(running, f, numbers);

@@ -91,10 +91,36 @@ void StudioReplay::pushKey(const InputStep& step, bool down)
         held_ |= chordBits(step) | modifierBit(key);
     else
         held_ &= static_cast<Uint16>(~modifierBit(key));
+    if (step.kind == InputStep::KeyDown)
+        pressed_ |= modifierBit(key);
+    else if (step.kind == InputStep::KeyUp)
+        pressed_ &= static_cast<Uint16>(~modifierBit(key));
     event.key.keysym.mod = held_;
     push(event);
     if (!down && step.kind == InputStep::Key)
-        held_ &= static_cast<Uint16>(~chordBits(step));
+        releaseChord(static_cast<Uint16>(chordBits(step) & ~pressed_));
+}
+
+// A chord's modifiers (but those a down step holds) are let go after its key, each with its own
+// release, as a keyboard sends them: a window that learns modifiers from key events would hold
+// them down otherwise.
+void StudioReplay::releaseChord(Uint16 chord)
+{
+    static constexpr std::pair<Uint16, SDL_Keycode> modifiers[] = {
+        {KMOD_LCTRL, SDLK_LCTRL}, {KMOD_LSHIFT, SDLK_LSHIFT}, {KMOD_LALT, SDLK_LALT}};
+    for (const auto& [bit, key] : modifiers) {
+        if (!(chord & bit))
+            continue;
+        held_ &= static_cast<Uint16>(~bit);
+        SDL_Event event{};
+        event.type = SDL_KEYUP;
+        event.key.windowID = windowId_;
+        event.key.state = SDL_RELEASED;
+        event.key.keysym.sym = key;
+        event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        event.key.keysym.mod = held_;
+        push(event);
+    }
 }
 
 void StudioReplay::pushButton(bool down, bool right)

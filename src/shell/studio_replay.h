@@ -27,6 +27,7 @@ public:
 private:
     void push(SDL_Event event);
     void pushKey(const InputStep& step, bool down);
+    void releaseChord(Uint16 chord);
     void pushButton(bool down, bool right = false);
     void pushWheel(float notches);
     void moveTo(ImVec2 to);
@@ -40,7 +41,8 @@ private:
     const InputStep* keyUp_ = nullptr; // a key pressed last frame, released now
     ImVec2 pointer_{0, 0};
     bool buttonDown_ = false;
-    Uint16 held_ = KMOD_NONE; // modifier keys down
+    Uint16 held_ = KMOD_NONE;    // modifier keys down
+    Uint16 pressed_ = KMOD_NONE; // of those, the ones a down step holds
 };
 
 } // namespace zf

@@ -254,14 +254,30 @@ const std::string editAmplitude = "key space\n"
                                   "drag field:amplitude 30 0\n"
                                   "wait 2\n";
 
-// Escape in a text box only closes the box; Escape with unsaved edits asks before quitting,
-// "stay" stays (the save after it is written), and a second Escape quits without saving.
+// Escape in a text box or a colour picker only closes that widget; Escape with unsaved edits
+// asks before quitting, "stay" stays (the save after it is written), and a second Escape quits
+// without saving.
 TEST_F(StudioSession, EscapeClosesAWidgetAndAsksBeforeUnsavedEditsAreLost)
 {
+    // The fog labelled, so that the session can find its colour.
+    const std::size_t fog = original_.find("        Fog\n");
+    ASSERT_NE(fog, std::string::npos);
+    original_.replace(fog, 12, "        fog: Fog\n");
+    std::ofstream(dir_ / "showcase.zfp", std::ios::binary) << original_;
+
     const std::string edit = "click search\n"
                              "key escape         # closes the text box, not the studio\n"
                              "wait 1\n" +
                              editAmplitude +
+                             "click search\n"
+                             "key ctrl+a\n"
+                             "text fog\n"
+                             "click node:fog\n"
+                             "wait 2\n"
+                             "click swatch:fogColor\n"
+                             "wait 2\n"
+                             "key escape         # closes the picker: neither asks nor quits\n"
+                             "wait 2\n"
                              "key escape         # unsaved: asks\n"
                              "wait 2\n";
     const Output stayed = replay(edit + "click quit:stay\n"
