@@ -366,6 +366,7 @@ private:
         doc::Node node;
         node.typeId = layout.typeId;
         node.pos = pos;
+        node.generated = true;
         for (const LayoutField& entry : layout.fields) {
             doc::Field field;
             field.numbers = entry.fallback;

@@ -73,6 +73,7 @@ struct Node {
     std::vector<Field> fields;  // one per field of the class's layout, in layout order
     std::vector<Node> children; // become the node's inputs, in order
     SourcePos pos;
+    bool generated = false;     // built by the compiler from a field's expression, not written
 };
 
 struct Link {

@@ -268,17 +268,24 @@ std::vector<std::string> SourceEditor::overwriteDisk(const Writer& write)
     return written;
 }
 
+// The sources are read once and edited here from then on. Everything else a compile reads
+// (the sync tracks' saved files, which the sync editor writes while the studio runs) is read
+// afresh each time.
 void SourceEditor::compile()
 {
-    const SourceReader fromMemory = [this](const std::string& path, std::string& error) -> std::optional<std::string> {
+    std::map<std::string, std::string> readNow;
+    const SourceReader fromMemory = [&](const std::string& path, std::string& error) -> std::optional<std::string> {
         if (const auto it = texts_.find(path); it != texts_.end())
             return it->second;
         std::optional<std::string> text = read_(path, error);
         if (text)
-            texts_[path] = *text;
+            readNow[path] = *text;
         return text;
     };
     compiled_ = compileProject(texts_.at(mainPath_), mainPath_, fromMemory);
+    for (const std::string& file : compiled_.sourceMap.files())
+        if (const auto it = readNow.find(file); it != readNow.end())
+            texts_.emplace(file, std::move(it->second));
 }
 
 SourceEditor::Place SourceEditor::placeOf(SourcePos expanded) const
