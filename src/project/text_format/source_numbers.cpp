@@ -39,24 +39,14 @@ std::string outOfRange(std::string_view text)
     return std::string(text) + " is outside the fixed-point range -8192 to 8191.9990234375";
 }
 
-std::string parseDecimal(std::string_view text, double& x)
-{
-    if (!isDecimal(text, true))
-        return "'" + std::string(text) + "' is not a number";
-    const std::string_view digits = withoutPlus(text);
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), x);
-    if (ec != std::errc() || end != digits.data() + digits.size())
-        return outOfRange(text);
-    return "";
-}
 
 // A length (3b, 2bar) may also be written as a point in the music (@9.3): that point's time.
-std::string parseSeconds(std::string_view text, TimeKind kind, double& seconds)
+std::string parseSeconds(std::string_view text, TimeKind kind, const TempoMap& tempo, double& seconds)
 {
     if (kind == TimeKind::Duration && isMusicalTime(text, TimeKind::Position))
         kind = TimeKind::Position;
     if (isMusicalTime(text, kind))
-        return parseMusicalTime(text, kind, builtinTempoMap(), seconds);
+        return parseMusicalTime(text, kind, tempo, seconds);
     if (kind == TimeKind::Position && isMusicalTime(text, TimeKind::Duration))
         return "'" + std::string(text) + "' is a length, and this is a point in the music: write @BAR or "
                "@BAR.BEAT (bars and beats from 1: 8 bars in is @9)";
@@ -80,6 +70,17 @@ std::string shortestText(std::int32_t raw, Parse parse)
 }
 
 } // namespace
+
+std::string parseDecimal(std::string_view text, double& x)
+{
+    if (!isDecimal(text, true))
+        return "'" + std::string(text) + "' is not a number";
+    const std::string_view digits = withoutPlus(text);
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), x);
+    if (ec != std::errc() || end != digits.data() + digits.size())
+        return outOfRange(text);
+    return "";
+}
 
 std::string parseFixed24(std::string_view text, std::int32_t& raw)
 {
@@ -116,15 +117,25 @@ std::string stepsShownFrom(double seconds, std::string_view text, std::int32_t& 
 
 std::string parseClipTime(std::string_view text, std::int32_t& raw)
 {
+    return parseClipTimeWith(text, raw, builtinTempoMap());
+}
+
+std::string parseClipTimeWith(std::string_view text, std::int32_t& raw, const TempoMap& tempo)
+{
     double seconds = 0;
-    const std::string error = parseSeconds(text, TimeKind::Position, seconds);
+    const std::string error = parseSeconds(text, TimeKind::Position, tempo, seconds);
     return error.empty() ? stepsShownFrom(seconds, text, raw) : error;
 }
 
 std::string parseTime(std::string_view text, TimeKind kind, std::int32_t& raw)
 {
+    return parseTimeWith(text, kind, raw, builtinTempoMap());
+}
+
+std::string parseTimeWith(std::string_view text, TimeKind kind, std::int32_t& raw, const TempoMap& tempo)
+{
     double seconds = 0;
-    const std::string error = parseSeconds(text, kind, seconds);
+    const std::string error = parseSeconds(text, kind, tempo, seconds);
     return error.empty() ? fixed24FromValue(seconds, text, raw) : error;
 }
 
