@@ -408,6 +408,15 @@ private:
         return node;
     }
 
+    // -value, for an addition made a subtraction: the number the author added is the one kept
+    // (steps round halves away from zero, so its negation has the same steps negated).
+    doc::Node negatedNumber(double value, SourcePos pos)
+    {
+        doc::Node node = makeNode(TypeId::FloatOperator, pos);
+        fieldOf(node, "value").numbers = {-kept(value, pos)};
+        return node;
+    }
+
     doc::Node withInputs(TypeId type, SourcePos pos, std::vector<doc::Node> inputs) const
     {
         doc::Node node = makeNode(type, pos);
@@ -430,9 +439,9 @@ private:
         case FieldExpression::Add:
             // Sub is the one adding class: a + b is a - (-b).
             if (const std::optional<double> b = constantArg(1))
-                return withInputs(TypeId::Sub, e.pos, {build(e.args[0]), number(-*b, e.args[1].pos)});
+                return withInputs(TypeId::Sub, e.pos, {build(e.args[0]), negatedNumber(*b, e.args[1].pos)});
             if (const std::optional<double> a = constantArg(0))
-                return withInputs(TypeId::Sub, e.pos, {build(e.args[1]), number(-*a, e.args[0].pos)});
+                return withInputs(TypeId::Sub, e.pos, {build(e.args[1]), negatedNumber(*a, e.args[0].pos)});
             return withInputs(TypeId::Sub, e.pos, {build(e.args[0]), negated(e.args[1])});
         case FieldExpression::Subtract: return withInputs(TypeId::Sub, e.pos, {build(e.args[0]), build(e.args[1])});
         case FieldExpression::Multiply:

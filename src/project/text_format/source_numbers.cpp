@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
 
 namespace zf {
 
@@ -53,20 +54,22 @@ std::string parseSeconds(std::string_view text, TimeKind kind, const TempoMap& t
     return parseDecimal(text, seconds);
 }
 
+std::string fixedText(double x, int places)
+{
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, places);
+    return ec == std::errc() ? std::string(buffer, end) : std::string();
+}
+
 // The shortest decimal that `parse` reads back as `raw`.
 template <class Parse>
 std::string shortestText(std::int32_t raw, Parse parse)
 {
     // Ten decimals always suffice: every step is an exact decimal with at most ten places.
-    const double x = raw / 1024.0;
-    for (int places = 0;; ++places) {
-        char buffer[32];
-        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, places);
-        std::string text(buffer, end);
+    return shortestDecimal(raw / 1024.0, 10, [&](const std::string& text) {
         std::int32_t back = 0;
-        if (places == 10 || (parse(text, back).empty() && back == raw))
-            return text;
-    }
+        return parse(text, back).empty() && back == raw;
+    });
 }
 
 } // namespace
@@ -150,6 +153,19 @@ std::string parseInt32(std::string_view text, std::int32_t& value)
         return std::string(text) + " is outside the 32-bit integer range";
     value = static_cast<std::int32_t>(v);
     return "";
+}
+
+std::string shortestDecimal(double x, int mostPlaces, const std::function<bool(const std::string&)>& accepts)
+{
+    for (int places = 0; places < mostPlaces; ++places) {
+        const double scale = std::pow(10.0, places);
+        const double nearest = std::round(x * scale);
+        const double otherSide = nearest + (x * scale > nearest ? 1 : -1);
+        for (const double digits : {nearest, otherSide})
+            if (const std::string text = fixedText(digits / scale, places); accepts(text))
+                return text;
+    }
+    return fixedText(x, mostPlaces);
 }
 
 std::string formatFixed24(std::int32_t raw) { return shortestText(raw, parseFixed24); }

@@ -7,6 +7,7 @@
 // step, so a decompiled value looks as it was typed.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,11 @@ std::string parseClipTime(std::string_view text, std::int32_t& raw);
 std::string parseClipTimeWith(std::string_view text, std::int32_t& raw, const TempoMap& tempo);
 // The same for a time already in seconds; `text` names it in the error.
 std::string stepsShownFrom(double seconds, std::string_view text, std::int32_t& raw);
+
+// The shortest decimal of `x` that `accepts` takes: with each number of places, the decimal
+// nearest x, then the one on its other side (for a reader that does not round to the nearest,
+// as a clip's time does not); x with `mostPlaces` places when no shorter one is taken.
+std::string shortestDecimal(double x, int mostPlaces, const std::function<bool(const std::string&)>& accepts);
 
 std::string formatFixed24(std::int32_t raw);
 // The shortest text parseClipTime reads back as the same step.

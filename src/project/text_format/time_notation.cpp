@@ -63,31 +63,24 @@ Notation notationOf(std::string_view written)
     return {written.ends_with("bar") ? Notation::Bars : Notation::Beats, {}, false};
 }
 
-std::string decimal(double x, int places)
-{
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, places);
-    return ec == std::errc() ? std::string(buffer, end) : std::string();
-}
-
-// A count of units as `spell` writes it: the shortest decimal (at most nine places) that reads
-// back as the step nine places read as, the step of the beat itself. Nothing when that step
-// is further from `steps` than the slot allows.
+// A count of units as `spell` writes it, on a beat: the shortest decimal (at most nine
+// places) that reads back as the step nine places read as, the step of the beat itself.
+// Nothing when that step is further from `steps` than the slot allows.
 constexpr int mostPlaces = 9;
 
 std::optional<std::string> onBeat(double count, const std::function<std::string(const std::string&)>& spell,
                                   std::int32_t steps, const SlotRule& rule, const TempoMap& tempo)
 {
+    char exact[64];
+    const auto written = std::to_chars(exact, exact + sizeof exact, count, std::chars_format::fixed, mostPlaces);
     std::int32_t beat = 0;
-    if (!rule.read(spell(decimal(count, mostPlaces)), beat, tempo).empty() || std::abs(beat - steps) > rule.slack)
+    if (written.ec != std::errc() || !rule.read(spell(std::string(exact, written.ptr)), beat, tempo).empty() ||
+        std::abs(beat - steps) > rule.slack)
         return std::nullopt;
-    for (int places = 0; places < mostPlaces; ++places) {
-        const std::string text = spell(decimal(count, places));
+    return spell(shortestDecimal(count, mostPlaces, [&](const std::string& number) {
         std::int32_t back = 0;
-        if (rule.read(text, back, tempo).empty() && back == beat)
-            return text;
-    }
-    return spell(decimal(count, mostPlaces));
+        return rule.read(spell(number), back, tempo).empty() && back == beat;
+    }));
 }
 
 // The nearest whole beat to `steps` in the author's notation, when it lies on one.
