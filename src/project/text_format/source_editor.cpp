@@ -349,7 +349,8 @@ std::string SourceEditor::tokenText(const Place& place, std::size_t index) const
 // differs from what is written is replaced, the tokens and spaces between them as written, so
 // an edit of one number keeps its neighbours byte for byte; when none differs nothing is
 // written and no undo step is kept.
-void SourceEditor::replaceChangedTokens(const Place& place, const std::vector<std::pair<std::size_t, std::string>>& tokens)
+void SourceEditor::replaceChangedTokens(const Place& place,
+                                        const std::vector<std::pair<std::size_t, std::string>>& tokens)
 {
     std::map<std::size_t, std::string> changed;
     for (const auto& [index, text] : tokens)
@@ -530,8 +531,9 @@ void SourceEditor::setKey(int item, std::size_t field, std::size_t component, st
     // key TIME VALUE ...
     const Place place = placeOf(was.pos);
     const std::string timeWritten = tokenText(place, 1), valueWritten = tokenText(place, 2);
-    replaceChangedTokens(place, {{1, was.time == time ? timeWritten : timeText(time, timeWritten, TimeSlot::KeyTime, builtinTempoMap())},
-                                 {2, was.value == value ? valueWritten : formatFixed24(value)}});
+    const std::string timeNow =
+        was.time == time ? timeWritten : timeText(time, timeWritten, TimeSlot::KeyTime, builtinTempoMap());
+    replaceChangedTokens(place, {{1, timeNow}, {2, was.value == value ? valueWritten : formatFixed24(value)}});
 }
 
 const doc::Curve& SourceEditor::curve(int item, std::size_t field, std::size_t component) const

@@ -107,7 +107,8 @@ std::optional<std::string> beatText(const Notation& n, std::int32_t steps, const
         if (beats < 0)
             return std::nullopt;
         const std::string name = "@" + std::string(n.section);
-        return onBeat(bars, [&](const std::string& s) { return beats == 0 ? name : name + "+" + s; }, steps, rule, tempo);
+        const auto spell = [&](const std::string& s) { return beats == 0 ? name : name + "+" + s; };
+        return onBeat(bars, spell, steps, rule, tempo);
     }
     case Notation::BarBeat: {
         if (beats < 0)
