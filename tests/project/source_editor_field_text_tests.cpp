@@ -22,13 +22,21 @@ const std::string source = "graph\n"
                            "  follow: FloatOperator\n"
                            "    value = link kick\n"
                            "  quiet: FloatOperator\n"
+                           "  synced: FloatOperator\n"
+                           "    value = sync \"glow\"\n"
                            "timeline\n"
                            "  track\n"
                            "    clip pulse from 0 to 10\n";
 
 class FieldTextTest : public ::testing::Test {
 protected:
-    SourceEditor editor{"mem.zfp", [](const std::string&, std::string&) -> std::optional<std::string> { return source; }};
+    // The sync track has no saved file: it holds 0.
+    SourceEditor editor{"mem.zfp", [](const std::string& path, std::string& error) -> std::optional<std::string> {
+                            if (path == "mem.zfp")
+                                return source;
+                            error = "no such file";
+                            return std::nullopt;
+                        }};
 
     int item(const std::string& label) const { return doc::findItem(editor.compiled().document.graph, label); }
     const doc::Field& value(const std::string& label) const
@@ -42,7 +50,7 @@ TEST_F(FieldTextTest, AnExpressionIsShownAsWrittenAndNothingElseIs)
 {
     EXPECT_EQ(editor.expressionText(item("pulse"), 0), "0.5 + 0.2 * kick");
     EXPECT_EQ(editor.expressionText(item("same"), 0), "kick");
-    for (const char* label : {"fixed", "ramp", "follow", "quiet"})
+    for (const char* label : {"fixed", "ramp", "follow", "quiet", "synced"})
         EXPECT_EQ(editor.expressionText(item(label), 0), std::nullopt) << label;
     EXPECT_THROW(editor.expressionText(item("pulse"), 7), std::invalid_argument);
     EXPECT_THROW(editor.expressionText(0, 0), std::invalid_argument);
