@@ -401,6 +401,12 @@ bool EditSession::setClipTimes(std::size_t track, std::size_t clip, std::int32_t
     return true;
 }
 
+// An expression builds nodes of its own: the run plays the whole project again.
+bool EditSession::setFieldText(int item, std::size_t field, const std::string& text)
+{
+    return edit([&](SourceEditor& e) { e.setFieldText(item, field, text); }, std::nullopt);
+}
+
 void EditSession::undo() { step(true); }
 void EditSession::redo() { step(false); }
 

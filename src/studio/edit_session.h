@@ -79,6 +79,8 @@ public:
     bool removeKey(int item, std::size_t field, std::size_t component, std::size_t key);
     bool setKeyShape(int item, std::size_t field, std::size_t component, std::size_t key, const doc::Key& shape);
     bool setClipTimes(std::size_t track, std::size_t clip, std::int32_t start, std::int32_t end);
+    // A field's written value replaced by `text` (an expression); the run plays it compiled.
+    bool setFieldText(int item, std::size_t field, const std::string& text);
     void undo();
     void redo();
 

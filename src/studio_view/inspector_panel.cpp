@@ -330,6 +330,29 @@ void InspectorPanel::drawConstant(EditSession& session, int item, std::size_t f,
     }
 }
 
+// A field written as an expression: its text, edited as text. Enter or a click elsewhere
+// compiles it into the source (refused, with the reason, when it does not compile).
+void InspectorPanel::drawExpression(EditSession& session, int item, std::size_t f, const std::string& written,
+                                    std::optional<Typing>& textLetGo)
+{
+    const doc::Node& node = *doc::itemTable(session.document()->graph)[static_cast<std::size_t>(item)];
+    const LayoutField& entry = OperatorCatalog::standard().layout(node.typeId)->fields[f];
+    const bool mine = typing_ && typing_->item == item && typing_->field == f;
+    std::string text = mine ? typing_->text : written;
+    char box[256] = {};
+    text.copy(box, sizeof box - 1);
+    const bool typed = ImGui::InputText(entry.name.c_str(), box, sizeof box);
+    places_.markItem("field:" + entry.name);
+    tooltip(entry);
+    if (typed)
+        typing_ = Typing{item, f, box};
+    if (ImGui::IsItemDeactivated() && mine) {
+        if (typing_->text != written)
+            textLetGo = typing_;
+        typing_.reset();
+    }
+}
+
 void InspectorPanel::drawFields(EditSession& session, int item)
 {
     const std::vector<const doc::Node*> nodes = doc::itemTable(session.document()->graph);
@@ -341,6 +364,7 @@ void InspectorPanel::drawFields(EditSession& session, int item)
     // An edit let go this frame goes to the session last: writing compiles the source again,
     // and the document drawn here is replaced.
     std::optional<Active> letGo;
+    std::optional<Typing> textLetGo;
     ImGui::TextUnformatted(nodeName(node, item).c_str());
     if (running.asFloat()) {
         ImGui::SameLine();
@@ -358,9 +382,8 @@ void InspectorPanel::drawFields(EditSession& session, int item)
         ImGui::PushID(static_cast<int>(f));
         if (entry.kind == BlobField::String || entry.kind == BlobField::Pixels || entry.kind == BlobField::Int32) {
             ImGui::TextDisabled("%s: stored with the node", entry.name.c_str());
-        } else if (field.expression) {
-            ImGui::Text("%s = an expression", entry.name.c_str());
-            tooltip(entry);
+        } else if (const std::optional<std::string> written = session.editor()->expressionText(item, f)) {
+            drawExpression(session, item, f, *written, textLetGo);
         } else if (field.mode == ModeLinked) {
             ImGui::Text("%s = link", entry.name.c_str());
             ImGui::SameLine();
@@ -385,6 +408,8 @@ void InspectorPanel::drawFields(EditSession& session, int item)
             child += doc::treeSize(node.children[c]);
         }
     }
+    if (textLetGo)
+        session.setFieldText(textLetGo->item, textLetGo->field, textLetGo->text);
     if (letGo && letGo->isKey)
         session.setKey(letGo->item, letGo->field, letGo->component, letGo->key, letGo->numbers[0], letGo->numbers[1]);
     else if (letGo)

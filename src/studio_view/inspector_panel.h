@@ -48,6 +48,9 @@ private:
     void drawFields(EditSession& session, int item);
     void drawKeys(EditSession& session, int item, std::size_t f, std::optional<Active>& letGo);
     void drawConstant(EditSession& session, int item, std::size_t f, std::optional<Active>& letGo);
+    struct Typing;
+    void drawExpression(EditSession& session, int item, std::size_t f, const std::string& written,
+                        std::optional<Typing>& textLetGo);
     void drawList(EditSession& session);
     void drawPlaying(EditSession& session);
     void drawTree(EditSession& session, const doc::Node& node, int item, const std::vector<const doc::Node*>& nodes,
@@ -59,6 +62,13 @@ private:
     CurveViewPanel& curves_;
     char search_[64] = {};
     std::optional<Active> active_;
+    // An expression being typed: whose it is and the text so far, compiled when let go.
+    struct Typing {
+        int item = 0;
+        std::size_t field = 0;
+        std::string text;
+    };
+    std::optional<Typing> typing_;
     PreviewPanel preview_;
 };
 

@@ -138,6 +138,23 @@ TEST_F(EditSessionTest, AClipMovedOverAnotherSaysItHidesIt)
     EXPECT_EQ(session_->message(), "") << "nothing hidden any more";
 }
 
+// What the studio saves is what the author wrote, moved: a clip dragged a bar later keeps its
+// bars and beats, a key dragged sideways keeps its value's token.
+TEST_F(EditSessionTest, AMoveIsSavedInTheAuthorsNotation)
+{
+    open("graph\n  out: FloatOperator\n    value = curve\n      key 1bar 255\n      key 4 6.2832\n"
+         "timeline\n  track\n    clip out from @10.3 to @11.3\n");
+    const doc::Clip clip = session_->document()->timeline[0].clips[0];
+    const std::int32_t bar = static_cast<std::int32_t>(std::lround(1.92 * 1024));
+    ASSERT_TRUE(session_->setClipTimes(0, 0, clip.start + bar, clip.end + bar));
+    const doc::Key key = session_->document()->graph.roots[0].fields[0].curves[0].keys[1];
+    ASSERT_TRUE(session_->setKey(1, 0, 0, 1, key.time + 1024, key.value));
+    ASSERT_TRUE(session_->save());
+    EXPECT_NE(saved().find("clip out from @11.3 to @12.3\n"), std::string::npos) << saved();
+    EXPECT_NE(saved().find("key 5 6.2832\n"), std::string::npos) << saved();
+    EXPECT_NE(saved().find("key 1bar 255\n"), std::string::npos) << saved();
+}
+
 TEST_F(EditSessionTest, AnEditIsPlayedWrittenOnSaveAndARefusalChangesNothing)
 {
     open(syncedSource);
