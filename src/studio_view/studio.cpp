@@ -180,8 +180,9 @@ bool Studio::frame(double seconds)
     p.fps = 0.9 * p.fps + 0.1 * (seconds > 0 ? 1 / seconds : 0);
     DemoRun& run = session_.run();
 
-    // The model.
+    // The model. A reload of the project on the way may leave GL state behind it.
     session_.advance(seconds);
+    setInitialFrameState();
     if (session_.diskReads() != p.diskReads) {
         p.diskReads = session_.diskReads();
         p.inspector.reloaded();
