@@ -61,6 +61,8 @@ std::string untidy(const std::string& text)
                     messy += std::string(1, c) + "  ";
                 else if (c == ')' || c == ':' || c == '=')
                     messy += std::string(" ") + c;
+                else if (c == ' ')
+                    messy += "  ";
                 else
                     messy += c;
             }
