@@ -88,7 +88,6 @@ void Workspace::scanFolder(const std::string& folder, int depth)
         if (path.extension() == ".zfp" && it->is_regular_file(code))
             learn(path.lexically_normal().string());
     }
-    edited();
 }
 
 bool Workspace::isProject(const std::string& path)
@@ -134,8 +133,9 @@ std::vector<std::string> Workspace::projectsOf(const std::string& path)
         // Projects keep their pieces in a folder beside them, or with them.
         const std::filesystem::path folder = std::filesystem::path(path).parent_path();
         const std::size_t before = known_.size();
-        scanFolder(folder.string(), 1);
-        scanFolder(folder.parent_path().string(), 1);
+        for (const std::filesystem::path& near : {folder, folder.parent_path()})
+            if (looked_.insert(near.string()).second)
+                scanFolder(near.string(), 1);
         if (known_.size() != before)
             found = including();
     }

@@ -64,6 +64,7 @@ private:
     SourceReader reader_;
     std::map<std::string, std::string> open_;
     std::set<std::string> known_;
+    std::set<std::string> looked_; // folders looked through for the projects of a piece
     struct Indexed {
         std::uint64_t generation = 0;
         std::unique_ptr<ProjectIndex> index;

@@ -1,6 +1,10 @@
 // What the server answers to messages that are wrong, early, late or cancelled, and the
 // diagnostics it publishes as documents change.
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "server_session.h"
@@ -171,6 +175,43 @@ TEST(ServerDiagnosticsTest, APieceNothingIncludesIsCheckedForItsSyntaxAlone)
     ASSERT_EQ(found.size(), 1u) << found;
     EXPECT_EQ(found[0]["message"], "the string does not end on this line");
     EXPECT_EQ(found[0]["range"]["start"], Json::parse(R"({"line":1,"character":9})"));
+}
+
+// On the disk: the server finds the project a piece belongs to in the folder above it, and
+// reports the piece's problem found by compiling that project.
+TEST(ServerDiagnosticsTest, APieceOpenedFirstIsCheckedAsPartOfTheProjectAboveIt)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("lsp_tests_" + std::to_string(getpid()));
+    fs::create_directories(dir / "parts");
+    for (const auto& [name, text] : files()) {
+        std::string edited = text;
+        if (name == piecePath)
+            edited.replace(edited.find("RenderTarget"), 12, "RenderTargte");
+        std::ofstream(dir / fs::path(name).lexically_relative("/fx"), std::ios::binary) << edited;
+    }
+    const std::string piece = (dir / "parts" / "nodes.zfp").string();
+    std::vector<Json> out;
+    {
+        LanguageServer server;
+        server.receive(Json{{"jsonrpc", "2.0"}, {"id", 0}, {"method", "initialize"}, {"params", Json::object()}}.dump());
+        std::ifstream in(piece, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        server.receive(Json{{"jsonrpc", "2.0"},
+                            {"method", "textDocument/didOpen"},
+                            {"params", {{"textDocument", {{"uri", "file://" + piece}, {"version", 1}, {"text", text}}}}}}
+                           .dump());
+        for (const std::string& m : server.publishDiagnostics())
+            out.push_back(Json::parse(m));
+    }
+    fs::remove_all(dir);
+    const Json found = ServerSession::published(out, piece);
+    ASSERT_EQ(found.size(), 1u) << found;
+    EXPECT_EQ(found[0]["message"], "no class is called 'RenderTargte'; did you mean 'RenderTarget'?");
+    EXPECT_EQ(found[0]["range"]["start"], Json::parse(R"({"line":0,"character":5})"));
+    // The project's own file hears of what the missing node does there.
+    EXPECT_EQ(ServerSession::published(out, (dir / "main.zfp").string())[0]["message"],
+              "no node is labelled 'pic' in the graph");
 }
 
 TEST(ServerDiagnosticsTest, NothingIsPublishedWithoutAChange)
