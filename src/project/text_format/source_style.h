@@ -1,8 +1,8 @@
 #pragma once
 // The one layout of a source's lines: how deep each line is indented and how the tokens of a
 // line are spaced. `zfproj format` and the editor's formatting lay every line out with
-// styleLine; an edit that writes new lines into a source writes them with it too, so that an
-// edited file needs no formatting afterwards.
+// styleLine; edits that write whole new lines into a source (the studio's) are to lay them out
+// with it as well, so that an edited file needs no formatting afterwards.
 //
 // Only the white space between tokens changes: every token is kept as written (numbers,
 // `@bar.beat` times, named values, strings with their escapes, expressions), and so are
