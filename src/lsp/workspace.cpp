@@ -32,6 +32,7 @@ Workspace::Workspace(SourceReader disk) : disk_(std::move(disk))
 void Workspace::open(const std::string& path, std::string text, std::int64_t)
 {
     open_[path] = std::move(text);
+    projects_.erase(path);
     learn(path);
     edited();
 }
@@ -45,6 +46,7 @@ void Workspace::change(const std::string& path, std::string text, std::int64_t)
 void Workspace::close(const std::string& path)
 {
     open_.erase(path);
+    projects_.erase(path);
     edited();
 }
 
@@ -92,8 +94,9 @@ void Workspace::scanFolder(const std::string& folder, int depth)
 
 bool Workspace::isProject(const std::string& path)
 {
+    // A file on the disk is read once; an open document again after every change.
     auto& [generation, answer] = projects_[path];
-    if (generation != generation_) {
+    if (generation == 0 || (isOpen(path) && generation != generation_)) {
         Diagnostics ignored;
         const SourceText source = lexSource(text(path), ignored);
         answer = !source.topLevel.empty() && isSectionWord(source.lines[source.topLevel.front()].tokens[0].text);

@@ -71,7 +71,7 @@ private:
     };
     std::map<std::string, Indexed> indexes_;
     std::map<std::string, std::vector<std::string>> files_; // project -> files it read
-    std::map<std::string, std::pair<std::uint64_t, bool>> projects_; // path -> isProject, when
+    std::map<std::string, std::pair<std::uint64_t, bool>> projects_; // path -> when isProject was read, its answer
     std::uint64_t generation_ = 1;
 };
 
