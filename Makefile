@@ -73,7 +73,7 @@ asan: deps
 	$(SANITIZER_ENV) xvfb-run -a -s "-screen 0 1280x1024x24" \
 		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) --timeout 1200
 	$(SANITIZER_ENV) ZF_STUDIO_STEPS=600 xvfb-run -a -s "-screen 0 1280x1024x24" \
-		$(ASAN_BUILD)/tests/shell_tests --gtest_filter='StudioRandomInput.*'
+		$(ASAN_BUILD)/tests/studio_view_tests --gtest_filter='StudioRandomInput.*'
 	$(SANITIZER_ENV) xvfb-run -a -s "-screen 0 1280x1024x24" \
 		$(ASAN_BUILD)/zentrofalk --timedemo --size 160x120 --music $(ASAN_BUILD)/zu_lamo.mp3
 	$(SANITIZER_ENV) xvfb-run -a -s "-screen 0 1280x1024x24" \

@@ -15,7 +15,9 @@ set(ZF_LAYER_zf_video 6)
 set(ZF_LAYER_zf_lsp 6)
 set(ZF_LAYER_zf_playback 7)
 set(ZF_LAYER_zf_shell 8)
+set(ZF_LAYER_zf_studio 8)
 set(ZF_LAYER_zf_export 9)
+set(ZF_LAYER_zf_studio_view 9)
 
 # Fails unless every zf_ library in ARGN lies in a lower layer than `lib`. Libraries of other
 # projects (no layer) may be linked anywhere.

@@ -243,7 +243,7 @@ void ProjectIndex::addUses(std::size_t i)
     }
     const LayoutField* field = layoutField(line.node >= 0 ? lines_[static_cast<std::size_t>(line.node)].typeId : 0,
                                            line.field);
-    if (!isFieldExpression(rest, field && !field->values.empty()))
+    if (!field || !isFieldExpression(*field, rest))
         return;
     // An expression's labels, also where a word holds several pieces ("0.2*kick").
     for (const Token& t : rest) {

@@ -4,7 +4,7 @@
 #include "platform/audio_stream.h"
 #include "shell/program_main.h"
 #include "shell/sdl_platform.h"
-#include "shell/dev_player.h"
+#include "studio_view/studio.h"
 #include "shell/editor_keys.h"
 #include "shell/screenshot.h"
 #include "export/video_export.h"
@@ -26,7 +26,7 @@ int run(const zf::CommandLine& options)
     if (!options.renderFile.empty())
         return zf::renderVideo(options);
     if (options.dev)
-        return zf::runDevPlayer(options);
+        return zf::runStudio(options);
     zf::SdlPlatform platform(options.vsync);
     return zf::runStartup(options, platform);
 }

@@ -107,6 +107,36 @@ TEST(ProjectWarnings, EachOnASmallSource)
     }
 }
 
+// An expression's numbers are kept in steps of 1/1024: a number that becomes 0, or one more
+// than 1 % off, is named at its column; one nearer than that is not.
+TEST(ProjectWarnings, AnExpressionsNumbersTheStepsChange)
+{
+    struct Case {
+        const char* expression;
+        const char* expected; // "" for none
+    };
+    const Case cases[] = {
+        {"clamp(bass / 3000, 0, 1)",
+         "11:26: dividing by 3000 multiplies by 0 in the blob's steps of 1/1024: the result is always 0\n"},
+        {"bass / 700", "11:20: dividing by 700 multiplies by 1/1024 in the blob's steps of 1/1024: it divides by 1024\n"},
+        {"bass / 80", "11:20: dividing by 80 multiplies by 13/1024 in the blob's steps of 1/1024: it divides by 78.7692\n"},
+        {"bass / 60", ""}, // 17/1024, 0.4 % off
+        {"bass / 4 + 0.2 * bass", ""},
+        {"0.0001 * bass", "11:13: 0.0001 is 0 in the blob's steps of 1/1024\n"},
+        {"0.003 * bass", "11:13: 0.003 is kept as 0.00292969 (3/1024) in the blob's steps of 1/1024, 2.3 % off\n"},
+        {"bass + 1 / 3000", "11:22: 0.000333333 is 0 in the blob's steps of 1/1024\n"},
+        {"max(bass, 0.0002)", "11:23: 0.0002 is 0 in the blob's steps of 1/1024\n"},
+        {"clamp(bass, 1 / 3000, 1)", "11:27: 0.000333333 is 0 in the blob's steps of 1/1024\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string graph = std::string(layer) + "  bass: FloatOperator\n  level: FloatOperator\n    value = " +
+                                  c.expression + "\n";
+        EXPECT_EQ(warningsOf(withClips(graph, "    clip screen from 0 to 10\n    clip level from 10 to 20\n")),
+                  c.expected)
+            << c.expression;
+    }
+}
+
 TEST(ProjectWarnings, NoneOnTheProjectsWeShip)
 {
     for (const auto& entry : std::filesystem::directory_iterator(ZF_PROJECTS_DIR)) {

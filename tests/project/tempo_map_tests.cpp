@@ -23,6 +23,30 @@ TEST(TempoMap, TheBuiltInMapIsTheMusicsClock)
     EXPECT_DOUBLE_EQ(tempo.barStart(tempo.bars + 1), 161.28) << "84 bars of 1.92 s";
 }
 
+// A caption names the bar and beat a time is in; a time on a line is in the bar it starts,
+// however it was worked out.
+TEST(TempoMap, ATimeOnABarLineIsInThatBar)
+{
+    const TempoMap& tempo = builtinTempoMap();
+    struct Case {
+        double seconds;
+        const char* barBeat;
+        const char* section;
+    };
+    const Case cases[] = {
+        {0, "1.1", "intro"},          {5.28, "3.4", "intro"},       {21.12, "12.1", "foundry"},
+        {92.16, "49.1", "drop"},      {92.159, "48.4", "rise"},     {15.36 - 0.0005, "8.4", "intro"},
+        {161.28 * 11 / 84, "12.1", "foundry"},                      {-1, "1.1", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tempo.barBeatAt(c.seconds), c.barBeat) << c.seconds;
+        EXPECT_EQ(tempo.sectionAt(c.seconds), c.section) << c.seconds;
+    }
+    // Every bar line as a contact sheet of the whole music, one frame a bar, works it out.
+    for (int i = 0; i < tempo.bars; ++i)
+        EXPECT_EQ(tempo.barBeatAt(tempo.barStart(tempo.bars + 1) * i / tempo.bars), std::to_string(i + 1) + ".1") << i;
+}
+
 TEST(TempoMap, MusicalTimesBecomeSeconds)
 {
     struct Case {

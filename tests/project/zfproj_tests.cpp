@@ -204,6 +204,19 @@ TEST_F(ZfprojTest, WarningsComeWithTheirPlaceAndWerrorMakesThemErrors)
     EXPECT_EQ(run({"compile", path("late.zfp"), "-o", path("late.blob")}).status, 0);
 }
 
+// A number an expression cannot hold is a warning of check at its column, and check then
+// says what it found rather than "ok".
+TEST_F(ZfprojTest, CheckWarnsAboutAnExpressionsNumberTheStepsTurnToZero)
+{
+    write("quiet.zfp", "graph\n  bass: FloatOperator\n  level: FloatOperator\n    value = clamp(bass / 3000, 0, 1)\n"
+                       "timeline\n  track\n    clip level from 0 to 5\n");
+    const Result quiet = run({"check", path("quiet.zfp")});
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.err, path("quiet.zfp") + ":4:26: warning: dividing by 3000 multiplies by 0 in the blob's steps of "
+                                             "1/1024: the result is always 0\n");
+    EXPECT_EQ(quiet.out, path("quiet.zfp") + ": checked, 1 warning\n");
+}
+
 // Scene warnings name the node by its label, class and line.
 TEST_F(ZfprojTest, CheckWarnsAboutScenesThatWillDrawWrongly)
 {

@@ -230,6 +230,9 @@ private:
             failAt(piece.pos, error + " (an expression holds numbers, labels, + - * /, parentheses, min, max and clamp)");
         e.op = FieldExpression::Number;
         e.number = steps / 1024.0;
+        double written = 0;
+        parseDecimal(piece.text, written);
+        e.written = written;
         return e;
     }
 
@@ -312,12 +315,21 @@ std::int32_t stepsOf(double value, SourcePos pos)
     return steps;
 }
 
+// The numbers written in an expression that their steps do not hold exactly.
+void collectWritten(const FieldExpression& e, std::vector<doc::SteppedNumber>& out)
+{
+    if (e.op == FieldExpression::Number && e.written && *e.written != e.number)
+        out.push_back({*e.written, static_cast<std::int32_t>(std::lround(e.number * 1024)), 0, e.pos});
+    for (const FieldExpression& a : e.args)
+        collectWritten(a, out);
+}
+
 // Builds one section's expressions into nodes appended to its roots.
 class ExpressionLowering {
 public:
     ExpressionLowering(doc::Section& section, const OperatorCatalog& catalog, std::set<std::string>& labels,
-                       Diagnostics& diagnostics)
-        : section_(section), catalog_(catalog), labels_(labels), diagnostics_(diagnostics)
+                       std::vector<doc::SteppedNumber>& stepped, Diagnostics& diagnostics)
+        : section_(section), catalog_(catalog), labels_(labels), stepped_(stepped), diagnostics_(diagnostics)
     {
     }
 
@@ -337,6 +349,7 @@ private:
                 try {
                     const FieldExpression e = *field.expression;
                     field.expression.reset();
+                    collectWritten(e, stepped_);
                     setParameter(field, e);
                 } catch (const LineFailure& failure) {
                     diagnostics_.push_back(failure.diagnostic);
@@ -351,7 +364,7 @@ private:
     {
         if (const std::optional<double> value = constantValue(e)) {
             field.mode = ModeConstant;
-            field.numbers = {stepsOf(*value, e.pos)};
+            field.numbers = {kept(*value, e.pos)};
             return;
         }
         field.mode = ModeLinked;
@@ -366,6 +379,7 @@ private:
         doc::Node node;
         node.typeId = layout.typeId;
         node.pos = pos;
+        node.generated = true;
         for (const LayoutField& entry : layout.fields) {
             doc::Field field;
             field.numbers = entry.fallback;
@@ -379,10 +393,28 @@ private:
         return node.fields[static_cast<std::size_t>(catalog_.layout(node.typeId)->findField(name))];
     }
 
-    doc::Node number(double value, SourcePos pos) const
+    // A number worked out as the steps keep it, noted when they do not keep it exactly.
+    std::int32_t kept(double value, SourcePos pos, double divisor = 0)
+    {
+        const std::int32_t steps = stepsOf(value, pos);
+        if (steps / 1024.0 != value)
+            stepped_.push_back({value, steps, divisor, pos});
+        return steps;
+    }
+
+    doc::Node number(double value, SourcePos pos, double divisor = 0)
     {
         doc::Node node = makeNode(TypeId::FloatOperator, pos);
-        fieldOf(node, "value").numbers = {stepsOf(value, pos)};
+        fieldOf(node, "value").numbers = {kept(value, pos, divisor)};
+        return node;
+    }
+
+    // -value, for an addition made a subtraction: the number the author added is the one kept
+    // (steps round halves away from zero, so its negation has the same steps negated).
+    doc::Node negatedNumber(double value, SourcePos pos)
+    {
+        doc::Node node = makeNode(TypeId::FloatOperator, pos);
+        fieldOf(node, "value").numbers = {-kept(value, pos)};
         return node;
     }
 
@@ -408,9 +440,9 @@ private:
         case FieldExpression::Add:
             // Sub is the one adding class: a + b is a - (-b).
             if (const std::optional<double> b = constantArg(1))
-                return withInputs(TypeId::Sub, e.pos, {build(e.args[0]), number(-*b, e.args[1].pos)});
+                return withInputs(TypeId::Sub, e.pos, {build(e.args[0]), negatedNumber(*b, e.args[1].pos)});
             if (const std::optional<double> a = constantArg(0))
-                return withInputs(TypeId::Sub, e.pos, {build(e.args[1]), number(-*a, e.args[0].pos)});
+                return withInputs(TypeId::Sub, e.pos, {build(e.args[1]), negatedNumber(*a, e.args[0].pos)});
             return withInputs(TypeId::Sub, e.pos, {build(e.args[0]), negated(e.args[1])});
         case FieldExpression::Subtract: return withInputs(TypeId::Sub, e.pos, {build(e.args[0]), build(e.args[1])});
         case FieldExpression::Multiply:
@@ -422,7 +454,7 @@ private:
                                       "or multiply by a node that holds the reciprocal");
             if (*b == 0)
                 failAt(e.args[1].pos, "a division by 0");
-            return withInputs(TypeId::Multiply, e.pos, {build(e.args[0]), number(1.0 / *b, e.args[1].pos)});
+            return withInputs(TypeId::Multiply, e.pos, {build(e.args[0]), number(1.0 / *b, e.args[1].pos, *b)});
         }
         case FieldExpression::Negate: return negated(e.args[0]);
         case FieldExpression::Min: return clamped(e, e.args[0], nullptr, &e.args[1]);
@@ -471,6 +503,7 @@ private:
     doc::Section& section_;
     const OperatorCatalog& catalog_;
     std::set<std::string>& labels_;
+    std::vector<doc::SteppedNumber>& stepped_;
     Diagnostics& diagnostics_;
     std::vector<doc::Node> added_;
     int count_ = 0;
@@ -486,19 +519,21 @@ void collectLabels(const doc::Node& node, std::set<std::string>& labels)
 
 } // namespace
 
-bool isFieldExpression(std::span<const Token> rest, bool fieldHasWords)
+bool isFieldExpression(const LayoutField& entry, std::span<const Token> value)
 {
-    if (rest.empty() || (rest.size() == 1 && rest[0].kind != Token::Word))
+    const bool holdsOneFloat = (entry.kind == BlobField::Parameter || entry.kind == BlobField::OwnValue) &&
+                               entry.shape.isScalar() && entry.shape.number == NumberKind::Fixed;
+    if (!holdsOneFloat || value.empty() || (value.size() == 1 && value[0].kind != Token::Word))
         return false;
-    const std::string& first = rest[0].text;
-    if (rest[0].kind == Token::Word && (first == "link" || first == "curve" || first == "curves"))
+    const std::string& first = value[0].text;
+    if (value[0].kind == Token::Word && (first == "link" || first == "curve" || first == "curves" || first == "sync"))
         return false;
-    if (rest.size() > 1)
+    if (value.size() > 1)
         return true;
     std::int32_t steps = 0;
     if (parseFixed24(first, steps).empty())
         return false;
-    return !(fieldHasWords && isName(first));
+    return !(!entry.values.empty() && isName(first));
 }
 
 FieldExpression parseFieldExpression(TokenCursor& cursor) { return ExpressionReader(splitPieces(cursor)).read(); }
@@ -510,9 +545,9 @@ void lowerExpressions(doc::Document& document, const OperatorCatalog& catalog, D
         if (section)
             for (const doc::Node& root : section->roots)
                 collectLabels(root, labels);
-    ExpressionLowering(document.graph, catalog, labels, diagnostics).run();
+    ExpressionLowering(document.graph, catalog, labels, document.steppedNumbers, diagnostics).run();
     if (document.loadingScreen)
-        ExpressionLowering(*document.loadingScreen, catalog, labels, diagnostics).run();
+        ExpressionLowering(*document.loadingScreen, catalog, labels, document.steppedNumbers, diagnostics).run();
 }
 
 } // namespace zf

@@ -9,6 +9,7 @@
 // numbers becomes a number, a field that is one label a link.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,15 +23,17 @@ namespace zf {
 struct FieldExpression {
     enum Op : std::uint8_t { Number, Label, Add, Subtract, Multiply, Divide, Negate, Min, Max, Clamp };
     Op op = Number;
-    double number = 0;     // Number
+    double number = 0;     // Number: the step it is kept as
+    std::optional<double> written; // Number: the decimal as written, when the source writes it
     std::string label;     // Label
     SourcePos pos;         // where it starts, for messages
     std::vector<FieldExpression> args;
 };
 
-// True when the rest of a float field's line is an expression rather than one number, a word
-// of the field, `link`, `curve` or `curves`.
-bool isFieldExpression(std::span<const Token> rest, bool fieldHasWords);
+// True when a field's value, the tokens after its `=`, is written as an expression: the field
+// holds a single float, and the value is not one number, one of the field's words, nor
+// starts with `link`, `curve`, `curves` or `sync`.
+bool isFieldExpression(const LayoutField& entry, std::span<const Token> value);
 
 // Reads the rest of the line as an expression; a LineFailure names the column of a problem.
 FieldExpression parseFieldExpression(TokenCursor& cursor);

@@ -73,6 +73,7 @@ struct Node {
     std::vector<Field> fields;  // one per field of the class's layout, in layout order
     std::vector<Node> children; // become the node's inputs, in order
     SourcePos pos;
+    bool generated = false;     // built by the compiler from a field's expression, not written
 };
 
 struct Link {
@@ -120,6 +121,16 @@ struct SyncSetup {
     SourcePos pos;
 };
 
+// A number of an expression that the blob's steps of 1/1024 do not hold exactly: one written
+// (0.0001) or one the compiler works out (the reciprocal of a divisor, a constant part), as
+// meant and as kept, for the warnings.
+struct SteppedNumber {
+    double meant = 0;
+    std::int32_t steps = 0;
+    double divisor = 0; // when it is 1 / divisor, taken for a division
+    SourcePos pos;
+};
+
 struct Document {
     std::optional<Section> loadingScreen;
     Section graph;
@@ -128,6 +139,7 @@ struct Document {
     SyncSetup sync;
     SourcePos timelinePos;
     SourcePos settingsPos;
+    std::vector<SteppedNumber> steppedNumbers; // from a source's expressions
 };
 
 // How deep nodes may nest: as deep as a blob may.

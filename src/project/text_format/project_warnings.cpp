@@ -114,6 +114,35 @@ void checkSilentSpectrum(const doc::Document& document, Diagnostics& out)
     }
 }
 
+// An expression's numbers are kept in the blob's steps of 1/1024: one that becomes 0, or moves
+// by more than 1 %, does not do what the expression says.
+std::string steppedNumberProblem(const doc::SteppedNumber& n)
+{
+    const double kept = n.steps / 1024.0;
+    if (n.steps != 0 && std::abs(kept - n.meant) <= 0.01 * std::abs(n.meant))
+        return "";
+    char text[200];
+    const char* steps = "in the blob's steps of 1/1024";
+    if (n.divisor != 0 && n.steps == 0)
+        std::snprintf(text, sizeof text, "dividing by %g multiplies by 0 %s: the result is always 0", n.divisor, steps);
+    else if (n.divisor != 0)
+        std::snprintf(text, sizeof text, "dividing by %g multiplies by %d/1024 %s: it divides by %g", n.divisor, n.steps,
+                      steps, 1024.0 / n.steps);
+    else if (n.steps == 0)
+        std::snprintf(text, sizeof text, "%g is 0 %s", n.meant, steps);
+    else
+        std::snprintf(text, sizeof text, "%g is kept as %g (%d/1024) %s, %.2g %% off", n.meant, kept, n.steps, steps,
+                      100 * std::abs(kept - n.meant) / std::abs(n.meant));
+    return text;
+}
+
+void checkSteppedNumbers(const doc::Document& document, Diagnostics& out)
+{
+    for (const doc::SteppedNumber& n : document.steppedNumbers)
+        if (const std::string problem = steppedNumberProblem(n); !problem.empty())
+            out.push_back({n.pos, problem});
+}
+
 // Fields whose constant value makes the node's result empty.
 struct MinimumRule {
     TypeId type;
@@ -288,6 +317,7 @@ Diagnostics projectWarnings(const doc::Document& document, const OperatorCatalog
     checkIgnoredInputs(document, out);
     checkClipRootsDraw(document, out);
     checkSilentSpectrum(document, out);
+    checkSteppedNumbers(document, out);
     const auto visit = [&](const doc::Node& node, int) {
         if (const ClassLayout* layout = catalog.layout(node.typeId)) {
             checkSizes(node, *layout, out);

@@ -1,7 +1,8 @@
 #pragma once
 // What a project source says that will never show: clips that never play or are hidden by
 // another clip of their track, sizes and counts that make an empty result, nodes nothing
-// reaches, layers placed off the screen at every key. Each warning names its place in the
+// reaches, layers placed off the screen at every key, numbers of expressions that the blob's
+// steps turn into 0 or change by more than 1 %. Each warning names its place in the
 // source; `zfproj check` prints them and `--werror` makes them errors.
 
 #include <vector>

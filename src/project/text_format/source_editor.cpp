@@ -1,13 +1,17 @@
 #include "project/text_format/source_editor.h"
 
 #include <algorithm>
+#include <span>
 #include <stdexcept>
 
 #include "project/text_format/class_layouts.h"
 #include "project/text_format/edit_merge.h"
+#include "project/text_format/field_expression.h"
 #include "project/text_format/source_lexer.h"
 #include "project/text_format/source_numbers.h"
 #include "project/text_format/source_printer.h"
+#include "project/text_format/tempo_map.h"
+#include "project/text_format/time_notation.h"
 
 namespace zf {
 
@@ -268,17 +272,24 @@ std::vector<std::string> SourceEditor::overwriteDisk(const Writer& write)
     return written;
 }
 
+// The sources are read once and edited here from then on. Everything else a compile reads
+// (the sync tracks' saved files, which the sync editor writes while the studio runs) is read
+// afresh each time.
 void SourceEditor::compile()
 {
-    const SourceReader fromMemory = [this](const std::string& path, std::string& error) -> std::optional<std::string> {
+    std::map<std::string, std::string> readNow;
+    const SourceReader fromMemory = [&](const std::string& path, std::string& error) -> std::optional<std::string> {
         if (const auto it = texts_.find(path); it != texts_.end())
             return it->second;
         std::optional<std::string> text = read_(path, error);
         if (text)
-            texts_[path] = *text;
+            readNow[path] = *text;
         return text;
     };
     compiled_ = compileProject(texts_.at(mainPath_), mainPath_, fromMemory);
+    for (const std::string& file : compiled_.sourceMap.files())
+        if (const auto it = readNow.find(file); it != readNow.end())
+            texts_.emplace(file, std::move(it->second));
 }
 
 SourceEditor::Place SourceEditor::placeOf(SourcePos expanded) const
@@ -328,6 +339,40 @@ std::string SourceEditor::gapBetween(const Place& place, std::size_t before, std
     const SourceLine tokens = lexLine(line);
     const std::size_t end = tokenEnd(line, static_cast<std::size_t>(tokens.tokens[before].column - 1));
     return std::string(line.substr(end, static_cast<std::size_t>(tokens.tokens[after].column - 1) - end));
+}
+
+// Token `index` of the line as written, bytes and all.
+std::string SourceEditor::tokenText(const Place& place, std::size_t index) const
+{
+    const std::string_view line = lineText(place);
+    const SourceLine tokens = lexLine(line);
+    if (index >= tokens.tokens.size())
+        refuse("line " + std::to_string(place.line) + " of " + place.file + " has fewer tokens than expected");
+    const auto from = static_cast<std::size_t>(tokens.tokens[index].column - 1);
+    return std::string(line.substr(from, tokenEnd(line, from) - from));
+}
+
+// Tokens of a line given new text. Only the span from the first to the last token whose text
+// differs from what is written is replaced, the tokens and spaces between them as written, so
+// an edit of one number keeps its neighbours byte for byte; when none differs nothing is
+// written and no undo step is kept.
+void SourceEditor::replaceChangedTokens(const Place& place,
+                                        const std::vector<std::pair<std::size_t, std::string>>& tokens)
+{
+    std::map<std::size_t, std::string> changed;
+    for (const auto& [index, text] : tokens)
+        if (text != tokenText(place, index))
+            changed[index] = text;
+    if (changed.empty())
+        return;
+    const std::size_t first = changed.begin()->first, last = changed.rbegin()->first;
+    std::string text;
+    for (std::size_t i = first; i <= last; ++i) {
+        if (i > first)
+            text += gapBetween(place, i - 1, i);
+        text += changed.count(i) ? changed.at(i) : tokenText(place, i);
+    }
+    apply(replaceTokens(place, first, last, text), true);
 }
 
 void SourceEditor::apply(Change change, bool record)
@@ -394,6 +439,54 @@ void SourceEditor::setConstant(int item, std::size_t field, const std::vector<st
         apply(replaceTokens(placeOf(f.pos), 2, lexLine(lineText(placeOf(f.pos))).tokens.size() - 1, text), true);
 }
 
+// A field of an item with its entry in the class's layout.
+std::pair<const doc::Field&, const LayoutField&> SourceEditor::fieldOf(int item, std::size_t field) const
+{
+    const doc::Node& n = node(item);
+    if (field >= n.fields.size())
+        refuse("item " + std::to_string(item) + " has no field " + std::to_string(field));
+    return {n.fields[field], OperatorCatalog::standard().layout(n.typeId)->fields[field]};
+}
+
+std::optional<std::string> SourceEditor::expressionText(int item, std::size_t field) const
+{
+    const auto [f, entry] = fieldOf(item, field);
+    if (f.pos.line == 0)
+        return std::nullopt;
+    const Place place = placeOf(f.pos);
+    const std::string_view line = lineText(place);
+    const std::vector<Token> tokens = lexLine(line).tokens;
+    // NAME = VALUE...
+    if (tokens.size() < 3 || !isFieldExpression(entry, std::span(tokens).subspan(2)))
+        return std::nullopt;
+    const auto from = static_cast<std::size_t>(tokens[2].column - 1);
+    return std::string(line.substr(from, tokenEnd(line, static_cast<std::size_t>(tokens.back().column - 1)) - from));
+}
+
+void SourceEditor::setFieldText(int item, std::size_t field, const std::string& text)
+{
+    const auto [f, entry] = fieldOf(item, field);
+    if (text.find_first_of("\r\n") != std::string::npos)
+        refuse("a field's text is one line");
+    const std::size_t first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
+    const std::string value = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    if (f.pos.line == 0) {
+        apply(insertField(node(item), field, entry.name + " = " + value), true);
+        return;
+    }
+    const bool curve = f.mode == ModeAnimated && f.syncTracks.empty();
+    if (curve || entry.kind == BlobField::Pixels)
+        refuse("'" + entry.name + "' is written over the lines under it: edit its " + (curve ? "keys" : "rows") +
+               " instead");
+    const Place place = placeOf(f.pos);
+    const std::size_t tokens = lexLine(lineText(place)).tokens.size();
+    if (tokens < 3)
+        refuse("line " + std::to_string(place.line) + " of " + place.file + " is not a field");
+    Change change = replaceTokens(place, 2, tokens - 1, value);
+    if (texts_.at(change.file).compare(change.offset, change.length, change.text) != 0)
+        apply(std::move(change), true);
+}
+
 // A line for a field the node leaves out, after the fields that come before it in its class's
 // order (and what is written under them), indented as the node's other fields are.
 SourceEditor::Change SourceEditor::insertField(const doc::Node& n, std::size_t field, const std::string& line) const
@@ -441,9 +534,13 @@ void SourceEditor::setKey(int item, std::size_t field, std::size_t component, st
     if (field >= n.fields.size() || component >= n.fields[field].curves.size() ||
         key >= n.fields[field].curves[component].keys.size() || !n.fields[field].syncTracks.empty())
         refuse("item " + std::to_string(item) + " has no such key");
-    const Place place = placeOf(n.fields[field].curves[component].keys[key].pos);
-    // key TIME VALUE ...: the two numbers change, the space between them stays.
-    apply(replaceTokens(place, 1, 2, formatFixed24(time) + gapBetween(place, 1, 2) + formatFixed24(value)), true);
+    const doc::Key& was = n.fields[field].curves[component].keys[key];
+    // key TIME VALUE ...
+    const Place place = placeOf(was.pos);
+    const std::string timeWritten = tokenText(place, 1), valueWritten = tokenText(place, 2);
+    const std::string timeNow =
+        was.time == time ? timeWritten : timeText(time, timeWritten, TimeSlot::KeyTime, builtinTempoMap());
+    replaceChangedTokens(place, {{1, timeNow}, {2, was.value == value ? valueWritten : formatFixed24(value)}});
 }
 
 const doc::Curve& SourceEditor::curve(int item, std::size_t field, std::size_t component) const
@@ -462,8 +559,11 @@ void SourceEditor::addKey(int item, std::size_t field, std::size_t component, st
     const auto later = std::find_if(keys.begin(), keys.end(), [&](const doc::Key& k) { return k.time > time; });
     // Before the first later key, or on the line after the last one.
     const Place neighbour = placeOf((later == keys.end() ? keys.back() : *later).pos);
+    // Its time written as the key before it is (or the first key, when it comes first).
+    const std::string like = tokenText(placeOf((later == keys.begin() ? *later : *(later - 1)).pos), 1);
     const std::string line = std::string(static_cast<std::size_t>(lexLine(lineText(neighbour)).indent), ' ') + "key " +
-                             formatFixed24(time) + " " + formatFixed24(value) + "\n";
+                             timeText(time, like, TimeSlot::KeyTime, builtinTempoMap()) + " " + formatFixed24(value) +
+                             "\n";
     const int at = later == keys.end() ? neighbour.line + 1 : neighbour.line;
     const std::string& text = texts_.at(neighbour.file);
     const std::size_t offset = lineStart(neighbour.file, at);
@@ -506,11 +606,14 @@ void SourceEditor::setClipTimes(std::size_t track, std::size_t clip, std::int32_
     const std::vector<doc::Track>& timeline = compiled_.document.timeline;
     if (track >= timeline.size() || clip >= timeline[track].clips.size())
         refuse("no clip " + std::to_string(clip) + " on track " + std::to_string(track));
-    const Place place = placeOf(timeline[track].clips[clip].pos);
+    const doc::Clip& was = timeline[track].clips[clip];
     // clip LABEL from START to END ...
-    apply(replaceTokens(place, 3, 5, formatClipTime(start) + gapBetween(place, 3, 4) + "to" + gapBetween(place, 4, 5) +
-                                         formatClipTime(end)),
-          true);
+    const Place place = placeOf(was.pos);
+    const auto edge = [&](std::size_t token, std::int32_t before, std::int32_t now) {
+        const std::string written = tokenText(place, token);
+        return before == now ? written : timeText(now, written, TimeSlot::ClipEdge, builtinTempoMap());
+    };
+    replaceChangedTokens(place, {{3, edge(3, was.start, start)}, {5, edge(5, was.end, end)}});
 }
 
 } // namespace zf

@@ -1,19 +1,22 @@
 #pragma once
 // SourceEditor: hand edits of a project written back into its source files, changing only the
-// tokens they affect: a field's constant, a key's time and value, a clip's times. Comments,
-// spacing and the order of everything else stay as they were; a field the source leaves out
-// is inserted where its class's field order puts it; a node written in an included file is
-// edited in that file. After every edit the project is compiled again (and the edit refused
+// tokens they affect: a field's constant or text, a key's time and value, a clip's times.
+// Comments, spacing and the order of everything else stay as they were; a field the source
+// leaves out is inserted where its class's field order puts it; a node written in an included
+// file is edited in that file. After every edit the project is compiled again (and the edit refused
 // when it would not compile), and every edit can be undone and redone.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "project/text_format/class_layouts.h"
 #include "project/text_format/edit_journal.h"
 #include "project/text_format/project_compiler.h"
 
@@ -29,15 +32,28 @@ public:
     // Each throws std::invalid_argument for something that is not there, or not of that kind,
     // and CompileError (the text left as it was) for an edit the project refuses.
     void setConstant(int item, std::size_t field, const std::vector<std::int32_t>& numbers);
+    // Times and values in fixed24 steps. A time is written in the notation of the time it
+    // replaces (time_notation.h), a value as the shortest decimal of its step. A time or value
+    // whose step does not change keeps its token byte for byte (a value typed as 6.2832 stays
+    // so through a time-only move), and an edit that changes neither writes nothing.
     void setKey(int item, std::size_t field, std::size_t component, std::size_t key, std::int32_t time,
                 std::int32_t value);
     void setClipTimes(std::size_t track, std::size_t clip, std::int32_t start, std::int32_t end);
     // A new key line "key TIME VALUE" among the curve's keys, in time order, indented as they
-    // are; a key's line taken out (a curve keeps at least one key); a key's interpolation kinds
-    // and tension, bias and continuity written after its time and value (which stay as written).
+    // are, its time in the notation of the key before it (of the first key when it comes
+    // first); a key's line taken out (a curve keeps at least one key); a key's interpolation
+    // kinds and tension, bias and continuity written after its time and value (which stay as
+    // written).
     void addKey(int item, std::size_t field, std::size_t component, std::int32_t time, std::int32_t value);
     void removeKey(int item, std::size_t field, std::size_t component, std::size_t key);
     void setKeyShape(int item, std::size_t field, std::size_t component, std::size_t key, const doc::Key& shape);
+    // A field's value as written after its `=` becomes `text` (one line: an expression, a
+    // number, `link LABEL`...); a field the source leaves out is written with it. A field whose
+    // value runs over the lines under it (a curve, a picture's rows) is not one line of text.
+    void setFieldText(int item, std::size_t field, const std::string& text);
+    // The text after the `=` of a field written as an expression (field_expression.h), as
+    // written; nothing for a field left out or written otherwise.
+    std::optional<std::string> expressionText(int item, std::size_t field) const;
 
     bool undo();
     bool redo();
@@ -116,8 +132,11 @@ private:
     // Tokens `first` to `last` of the line become `text`.
     Change replaceTokens(const Place& place, std::size_t first, std::size_t last, const std::string& text) const;
     std::string gapBetween(const Place& place, std::size_t before, std::size_t after) const;
+    std::string tokenText(const Place& place, std::size_t index) const;
+    void replaceChangedTokens(const Place& place, const std::vector<std::pair<std::size_t, std::string>>& tokens);
     Change insertField(const doc::Node& node, std::size_t field, const std::string& line) const;
     const doc::Curve& curve(int item, std::size_t field, std::size_t component) const;
+    std::pair<const doc::Field&, const LayoutField&> fieldOf(int item, std::size_t field) const;
     const doc::Node& node(int item) const;
     void apply(Change change, bool record);
     void replaceWhole(const std::string& file, const std::string& text);

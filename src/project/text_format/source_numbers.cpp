@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
 
 namespace zf {
 
@@ -39,6 +40,40 @@ std::string outOfRange(std::string_view text)
     return std::string(text) + " is outside the fixed-point range -8192 to 8191.9990234375";
 }
 
+
+// A length (3b, 2bar) may also be written as a point in the music (@9.3): that point's time.
+std::string parseSeconds(std::string_view text, TimeKind kind, const TempoMap& tempo, double& seconds)
+{
+    if (kind == TimeKind::Duration && isMusicalTime(text, TimeKind::Position))
+        kind = TimeKind::Position;
+    if (isMusicalTime(text, kind))
+        return parseMusicalTime(text, kind, tempo, seconds);
+    if (kind == TimeKind::Position && isMusicalTime(text, TimeKind::Duration))
+        return "'" + std::string(text) + "' is a length, and this is a point in the music: write @BAR or "
+               "@BAR.BEAT (bars and beats from 1: 8 bars in is @9)";
+    return parseDecimal(text, seconds);
+}
+
+std::string fixedText(double x, int places)
+{
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, places);
+    return ec == std::errc() ? std::string(buffer, end) : std::string();
+}
+
+// The shortest decimal that `parse` reads back as `raw`.
+template <class Parse>
+std::string shortestText(std::int32_t raw, Parse parse)
+{
+    // Ten decimals always suffice: every step is an exact decimal with at most ten places.
+    return shortestDecimal(raw / 1024.0, 10, [&](const std::string& text) {
+        std::int32_t back = 0;
+        return parse(text, back).empty() && back == raw;
+    });
+}
+
+} // namespace
+
 std::string parseDecimal(std::string_view text, double& x)
 {
     if (!isDecimal(text, true))
@@ -49,37 +84,6 @@ std::string parseDecimal(std::string_view text, double& x)
         return outOfRange(text);
     return "";
 }
-
-// A length (3b, 2bar) may also be written as a point in the music (@9.3): that point's time.
-std::string parseSeconds(std::string_view text, TimeKind kind, double& seconds)
-{
-    if (kind == TimeKind::Duration && isMusicalTime(text, TimeKind::Position))
-        kind = TimeKind::Position;
-    if (isMusicalTime(text, kind))
-        return parseMusicalTime(text, kind, builtinTempoMap(), seconds);
-    if (kind == TimeKind::Position && isMusicalTime(text, TimeKind::Duration))
-        return "'" + std::string(text) + "' is a length, and this is a point in the music: write @BAR or "
-               "@BAR.BEAT (bars and beats from 1: 8 bars in is @9)";
-    return parseDecimal(text, seconds);
-}
-
-// The shortest decimal that `parse` reads back as `raw`.
-template <class Parse>
-std::string shortestText(std::int32_t raw, Parse parse)
-{
-    // Ten decimals always suffice: every step is an exact decimal with at most ten places.
-    const double x = raw / 1024.0;
-    for (int places = 0;; ++places) {
-        char buffer[32];
-        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, places);
-        std::string text(buffer, end);
-        std::int32_t back = 0;
-        if (places == 10 || (parse(text, back).empty() && back == raw))
-            return text;
-    }
-}
-
-} // namespace
 
 std::string parseFixed24(std::string_view text, std::int32_t& raw)
 {
@@ -116,15 +120,25 @@ std::string stepsShownFrom(double seconds, std::string_view text, std::int32_t& 
 
 std::string parseClipTime(std::string_view text, std::int32_t& raw)
 {
+    return parseClipTimeWith(text, raw, builtinTempoMap());
+}
+
+std::string parseClipTimeWith(std::string_view text, std::int32_t& raw, const TempoMap& tempo)
+{
     double seconds = 0;
-    const std::string error = parseSeconds(text, TimeKind::Position, seconds);
+    const std::string error = parseSeconds(text, TimeKind::Position, tempo, seconds);
     return error.empty() ? stepsShownFrom(seconds, text, raw) : error;
 }
 
 std::string parseTime(std::string_view text, TimeKind kind, std::int32_t& raw)
 {
+    return parseTimeWith(text, kind, raw, builtinTempoMap());
+}
+
+std::string parseTimeWith(std::string_view text, TimeKind kind, std::int32_t& raw, const TempoMap& tempo)
+{
     double seconds = 0;
-    const std::string error = parseSeconds(text, kind, seconds);
+    const std::string error = parseSeconds(text, kind, tempo, seconds);
     return error.empty() ? fixed24FromValue(seconds, text, raw) : error;
 }
 
@@ -139,6 +153,19 @@ std::string parseInt32(std::string_view text, std::int32_t& value)
         return std::string(text) + " is outside the 32-bit integer range";
     value = static_cast<std::int32_t>(v);
     return "";
+}
+
+std::string shortestDecimal(double x, int mostPlaces, const std::function<bool(const std::string&)>& accepts)
+{
+    for (int places = 0; places < mostPlaces; ++places) {
+        const double scale = std::pow(10.0, places);
+        const double nearest = std::round(x * scale);
+        const double otherSide = nearest + (x * scale > nearest ? 1 : -1);
+        for (const double digits : {nearest, otherSide})
+            if (const std::string text = fixedText(digits / scale, places); accepts(text))
+                return text;
+    }
+    return fixedText(x, mostPlaces);
 }
 
 std::string formatFixed24(std::int32_t raw) { return shortestText(raw, parseFixed24); }

@@ -56,21 +56,24 @@ const TempoMap::Section* TempoMap::findSection(std::string_view name) const
     return nullptr;
 }
 
+// A time up to a nanosecond before a bar or beat line is on it: times worked out in decimals
+// (21.12 s, or a contact sheet's 161.28 * 11 / 84) land a hair before the line they name, and
+// would be labelled with the bar or section before it.
+constexpr double onTheLine = 1e-9;
+
 std::string TempoMap::sectionAt(double seconds) const
 {
     std::string name;
     for (const Section& s : sections)
-        if (barStart(s.startBar) <= seconds + 1e-9)
+        if (barStart(s.startBar) <= seconds + onTheLine)
             name = s.name;
     return name;
 }
 
 std::string TempoMap::barBeatAt(double seconds) const
 {
-    const double beats = std::max(0.0, seconds) / beatSeconds();
-    const long bar = static_cast<long>(beats / beatsPerBar) + 1;
-    const long beat = static_cast<long>(beats) % beatsPerBar + 1;
-    return std::to_string(bar) + "." + std::to_string(beat);
+    const auto beats = static_cast<long>(std::floor((std::max(0.0, seconds) + onTheLine) / beatSeconds()));
+    return std::to_string(beats / beatsPerBar + 1) + "." + std::to_string(beats % beatsPerBar + 1);
 }
 
 TempoMap parseTempoMap(std::string_view text, const std::string& fileName)

@@ -114,8 +114,7 @@ private:
             const Token& colour = cursor.take("a colour");
             for (int i = 0; i < 4; ++i)
                 field.numbers.push_back(hexDigit(colour.text[2 * i]) * 16 + hexDigit(colour.text[2 * i + 1]));
-        } else if (shape.isScalar() && shape.number == NumberKind::Fixed &&
-                   isFieldExpression(cursor.rest(), !spec_.values.empty())) {
+        } else if (isFieldExpression(spec_, cursor.rest())) {
             field.mode = ModeLinked;
             field.expression = std::make_shared<const FieldExpression>(parseFieldExpression(cursor));
         } else if (shape.isScalar()) {
