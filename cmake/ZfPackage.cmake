@@ -4,7 +4,8 @@
 # to share/doc/zentrofalk/, a manual page per program, made from its --help by help2man, to
 # share/man/man1/. The package's runtime dependencies come from dpkg-shlibdeps over the
 # programs, plus the font the productions draw their text with. The desktop entries, icons,
-# AppStream metadata and bash completion go where the desktop and bash look for them.
+# AppStream metadata and bash completion go where the desktop and bash look for them, the Vim
+# files where Debian's Vim looks for them.
 
 include(GNUInstallDirs)
 
@@ -22,6 +23,12 @@ install(FILES data/desktop/org.example.zentrofalk.metainfo.xml DESTINATION ${CMA
 set(ZF_COMPLETIONS ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES data/completion/zentrofalk data/completion/zfproj data/completion/zfmusic DESTINATION ${ZF_COMPLETIONS})
 install(FILES data/completion/zentrofalk DESTINATION ${ZF_COMPLETIONS} RENAME zentrofalk-player)
+# The project format in Vim: Debian's Vim reads the filetype and syntax of every package from
+# vimfiles (share/vim/vimfiles is in its runtime path); the TextMate grammar and the rest of
+# editors/ go with the documentation (docs/editors.md says where each editor wants them).
+install(FILES editors/vim/syntax/zfp.vim DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles/syntax)
+install(FILES editors/vim/ftdetect/zfp.vim DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles/ftdetect)
+install(DIRECTORY editors/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/editors)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(DIRECTORY projects/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

@@ -14,6 +14,7 @@ packages=(
     libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
     parallel ffmpeg
     binutils
+    nlohmann-json3-dev neovim
     "$@"
 )
 

@@ -575,11 +575,34 @@ TEST_F(ZfprojTest, HelpListsEveryVerb)
 {
     const Result help = run({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* verb : {"compile", "decompile", "check", "stats", "dot", "eval", "embed"})
+    for (const char* verb : {"compile", "decompile", "check", "stats", "dot", "eval", "embed", "format", "lsp"})
         EXPECT_NE(help.out.find(std::string("\n  ") + verb + " "), std::string::npos) << verb;
     const Result one = run({"eval", "--help"});
     EXPECT_EQ(one.status, 0);
     EXPECT_EQ(one.out.rfind("usage: zfproj eval PROJECT NODE --time T", 0), 0u) << one.out;
+}
+
+TEST_F(ZfprojTest, FormatLaysASourceOutChecksItAndRefusesWhatItCannotRead)
+{
+    write("messy.zfp", "graph\n   ramp :FloatOperator\n      value=max( 1 ,2)\ntimeline\n track\n   clip ramp from 0 to 1\n");
+    const std::string tidy = "graph\n  ramp: FloatOperator\n    value = max(1, 2)\ntimeline\n  track\n    clip ramp from 0 to 1\n";
+    const Result printed = run({"format", path("messy.zfp")});
+    EXPECT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(printed.out, tidy);
+    const Result check = run({"format", path("messy.zfp"), "--check"});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.err, path("messy.zfp") + ": not formatted (zfproj format " + path("messy.zfp") + " -o " +
+                             path("messy.zfp") + " formats it)\n");
+    ASSERT_EQ(run({"format", path("messy.zfp"), "-o", path("messy.zfp")}).status, 0);
+    EXPECT_EQ(read("messy.zfp"), tidy);
+    EXPECT_EQ(run({"format", path("messy.zfp"), "--check"}).status, 0);
+
+    write("tabs.zfp", "graph\n\tramp: FloatOperator\n");
+    const Result tabs = run({"format", path("tabs.zfp")});
+    EXPECT_EQ(tabs.status, 1);
+    EXPECT_EQ(tabs.out, "");
+    EXPECT_EQ(tabs.err, path("tabs.zfp") + ":2:1: indent with spaces, not tabs\n" + path("tabs.zfp") +
+                            ": not formatted: its lines cannot be read\n");
 }
 
 TEST_F(ZfprojTest, EmbedWritesTheBytesAsAnArray)

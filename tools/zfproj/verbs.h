@@ -24,6 +24,8 @@ int runClasses(const Arguments& args, Io& io);
 int runDescribe(const Arguments& args, Io& io);
 int runReference(const Arguments& args, Io& io);
 int runRelease(const Arguments& args, Io& io);
+int runLsp(const Arguments& args, Io& io);
+int runFormat(const Arguments& args, Io& io);
 
 // The class reference as Markdown (docs/operators.md is this).
 std::string operatorReference();

@@ -92,6 +92,16 @@ const std::vector<Verb>& verbs()
          "zu_lamo.mp3 where the program finds it) and NAME.nfo (length, sections, how to run it, licences); NAME is "
          "the archive's name unless --name says otherwise",
          1, {"--music", "--name", "-o"}, runRelease},
+        {"format", "SRC [-o OUT.zfp] [--check]",
+         "lay a project source out in the one style (indentation and spacing; comments, notation and order "
+         "kept) and print it, or write it to OUT (which may be SRC); --check only says whether it is laid out so "
+         "(exit status 1 when not)",
+         1, {"-o"}, runFormat, {"--check"}},
+        {"lsp", "",
+         "serve the Language Server Protocol on standard input and output for project sources: diagnostics as "
+         "you type, hover, completion, definitions, references, renaming, symbols, folding and formatting "
+         "(docs/editors.md)",
+         0, {}, runLsp},
         {"embed", "BLOB -o OUT.cpp", "write a blob as C++ source defining zf::builtinProjectBlob() (used by the build)",
          1, {"-o"}, runEmbed},
     };

@@ -160,4 +160,33 @@ const OperatorCatalog& OperatorCatalog::standard()
     return catalog;
 }
 
+std::string fieldKindText(const LayoutField& field)
+{
+    switch (field.kind) {
+    case BlobField::Int32: return "integer";
+    case BlobField::String: return "string";
+    case BlobField::Pixels: return "pixels (hex rows)";
+    case BlobField::OwnValue: return "number (the node's own value)";
+    case BlobField::Parameter: break;
+    }
+    std::string name = findType(field.shape.parameterTypeId)->name;
+    const std::string suffix = "Operator";
+    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        name.resize(name.size() - suffix.size());
+    if (name == "Int")
+        name = "integer";
+    else if (name == "Float")
+        name = "number";
+    else if (name == "Color")
+        name = "colour #rrggbbaa";
+    if (!field.shape.isScalar() && field.shape.number != NumberKind::Byte) {
+        std::string components;
+        for (const std::string& c : field.shape.componentNames)
+            components += (components.empty() ? "" : ", ") + c;
+        name += " (" + components + ")";
+    }
+    return name;
+}
+
+
 } // namespace zf

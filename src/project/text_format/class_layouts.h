@@ -45,6 +45,10 @@ struct LayoutField {
     std::vector<std::int32_t> fallback;
 };
 
+// What a field holds, as the class reference and the editor's hover say it: "integer",
+// "number", "colour #rrggbbaa", "Vector3 (x, y, z)" ...
+std::string fieldKindText(const LayoutField& field);
+
 struct ClassLayout {
     int typeId = 0;
     std::string name;

@@ -26,6 +26,23 @@ void SourceMap::locate(Diagnostic& d) const
         d.file = files_[static_cast<std::size_t>(from.file)];
 }
 
+SourceMap::Line SourceMap::origin(int line) const
+{
+    if (lines_.empty() || line < 1 || line > static_cast<int>(lines_.size()))
+        return {0, line, 0};
+    return lines_[static_cast<std::size_t>(line) - 1];
+}
+
+int SourceMap::expandedLine(int file, int line) const
+{
+    if (lines_.empty())
+        return file == 0 ? line : 0;
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        if (lines_[i].file == file && lines_[i].line == line)
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
 void SourceMap::locate(Diagnostics& diagnostics) const
 {
     for (Diagnostic& d : diagnostics)

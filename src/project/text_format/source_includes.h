@@ -29,10 +29,17 @@ public:
     // Every file read, the main one first.
     const std::vector<std::string>& files() const { return files_; }
 
-private:
+    // Where a line of the expanded text came from: the index of its file in files(), its line
+    // there and how far it was shifted right.
     struct Line {
         int file, line, indent;
     };
+    // For line `line` of the expanded text (from 1); a text without includes is its own file.
+    Line origin(int line) const;
+    // The first line of the expanded text that came from `line` of file `file`, or 0.
+    int expandedLine(int file, int line) const;
+
+private:
     std::vector<std::string> files_;
     std::vector<Line> lines_;
 };

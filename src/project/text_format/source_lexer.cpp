@@ -37,6 +37,7 @@ public:
             if (line_[i_] == '#' && (out.empty() || !colourAhead()))
                 return out; // a comment
             out.push_back(next());
+            out.back().end = static_cast<int>(i_) + 1;
         }
     }
 

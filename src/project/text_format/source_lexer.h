@@ -22,6 +22,7 @@ struct Token {
     Kind kind = Word;
     std::string text; // words as written, strings with escapes undone, colours without the #
     int column = 0;
+    int end = 0; // the column just past it as written (a string with its quotes)
 };
 
 struct SourceLine {

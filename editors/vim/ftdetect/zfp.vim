@@ -1,0 +1,2 @@
+" zentrofalk project sources
+autocmd BufNewFile,BufRead *.zfp setfiletype zfp
