@@ -16,10 +16,15 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # The base the player may take from the machine it runs on: never carried, never followed.
 base='^(ld-linux|linux-vdso|lib(c|m|dl|pthread|rt|mvec|resolv|util)\.so|libstdc\+\+\.so|libgcc_s\.so|lib(GL|EGL|GLdispatch|OpenGL|glapi)\.so|libGLX|libGLES|libX|libxcb|libxkbcommon|libwayland-|libdecor-|libdrm|libgbm\.so|libLLVM|libvulkan|libnvidia-|libasound\.so|libpulse|libpipewire-|libjack\.so|libsndio\.so)'
 
-# The player's environment: nothing of ours, no fonts but its own.
+# The player's environment: nothing of ours, no fonts but its own. Under the sanitizers
+# (make asan) their settings go along: they are the test's, not the machine's.
+sanitizers=()
+for setting in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS LD_PRELOAD; do
+    if [[ -n "${!setting:-}" ]]; then sanitizers+=("$setting=${!setting}"); fi
+done
 bare() {
     env -i PATH=/usr/bin:/bin HOME="$work/home" DISPLAY="${DISPLAY:-}" XAUTHORITY="${XAUTHORITY:-}" \
-        SDL_AUDIODRIVER=dummy ZF_NO_MESSAGE_BOX=1 FONTCONFIG_FILE=/nonexistent "$@"
+        SDL_AUDIODRIVER=dummy ZF_NO_MESSAGE_BOX=1 FONTCONFIG_FILE=/nonexistent "${sanitizers[@]}" "$@"
 }
 
 release() { # NAME PROJECT
