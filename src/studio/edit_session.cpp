@@ -16,6 +16,7 @@
 #include "project/sync/track_curve.h"
 #include "project/text_format/project_warnings.h"
 #include "project/text_format/source_editor.h"
+#include "studio/name_search.h"
 
 namespace zf {
 
@@ -32,12 +33,6 @@ void writeSource(const std::string& path, const std::string& text)
     } catch (const FileWriteError& e) {
         throw std::runtime_error(std::string(e.what()) + "; the edits are kept, unsaved");
     }
-}
-
-std::string nodeName(const doc::Node& node, int item)
-{
-    const std::string cls = findType(node.typeId)->name;
-    return node.label.empty() ? "#" + std::to_string(item) + " " + cls : node.label + " (" + cls + ")";
 }
 
 } // namespace

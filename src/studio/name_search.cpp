@@ -1,5 +1,8 @@
 #include "studio/name_search.h"
 
+#include "graph/type_ids.h"
+#include "project/text_format/project_document.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -11,6 +14,12 @@ bool nameMatches(std::string_view name, std::string_view wanted)
         return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
     };
     return std::search(name.begin(), name.end(), wanted.begin(), wanted.end(), sameLetter) != name.end();
+}
+
+std::string nodeName(const doc::Node& node, int item)
+{
+    const std::string cls = findType(node.typeId)->name;
+    return node.label.empty() ? "#" + std::to_string(item) + " " + cls : node.label + " (" + cls + ")";
 }
 
 } // namespace zf

@@ -24,12 +24,6 @@ namespace zf {
 
 namespace {
 
-std::string nodeName(const doc::Node& node, int item)
-{
-    const std::string cls = findType(node.typeId)->name;
-    return node.label.empty() ? "#" + std::to_string(item) + " " + cls : node.label + " (" + cls + ")";
-}
-
 // A node's place: its label, or its item number (a script's # starts a comment).
 std::string nodePlace(const doc::Node& node, int item)
 {
@@ -252,9 +246,9 @@ void InspectorPanel::drawTree(EditSession& session, const doc::Node& node, int i
 }
 
 // An animated field's keys, each a pair of drags (time, value).
-void InspectorPanel::drawKeys(EditSession& session, int item, std::size_t f, std::optional<Active>& letGo)
+void InspectorPanel::drawKeys(EditSession& session, const doc::Node& node, int item, std::size_t f,
+                              std::optional<Active>& letGo)
 {
-    const doc::Node& node = *doc::itemTable(session.document()->graph)[static_cast<std::size_t>(item)];
     const LayoutField& entry = OperatorCatalog::standard().layout(node.typeId)->fields[f];
     const doc::Field& field = node.fields[f];
     ImGui::Text("%s = %s", entry.name.c_str(), field.syncTracks.empty() ? "curve" : "sync track");
@@ -301,9 +295,9 @@ void InspectorPanel::drawKeys(EditSession& session, int item, std::size_t f, std
 }
 
 // A constant's widget of its kind; a drag plays at once.
-void InspectorPanel::drawConstant(EditSession& session, int item, std::size_t f, std::optional<Active>& letGo)
+void InspectorPanel::drawConstant(EditSession& session, const doc::Node& node, int item, std::size_t f,
+                                  std::optional<Active>& letGo)
 {
-    const doc::Node& node = *doc::itemTable(session.document()->graph)[static_cast<std::size_t>(item)];
     const LayoutField& entry = OperatorCatalog::standard().layout(node.typeId)->fields[f];
     const doc::Field& field = node.fields[f];
     std::vector<std::int32_t> numbers = isActive(item, f, false) ? active_->numbers : field.numbers;
@@ -332,10 +326,9 @@ void InspectorPanel::drawConstant(EditSession& session, int item, std::size_t f,
 
 // A field written as an expression: its text, edited as text. Enter or a click elsewhere
 // compiles it into the source (refused, with the reason, when it does not compile).
-void InspectorPanel::drawExpression(EditSession& session, int item, std::size_t f, const std::string& written,
+void InspectorPanel::drawExpression(const doc::Node& node, int item, std::size_t f, const std::string& written,
                                     std::optional<Typing>& textLetGo)
 {
-    const doc::Node& node = *doc::itemTable(session.document()->graph)[static_cast<std::size_t>(item)];
     const LayoutField& entry = OperatorCatalog::standard().layout(node.typeId)->fields[f];
     const bool mine = typing_ && typing_->item == item && typing_->field == f;
     std::string text = mine ? typing_->text : written;
@@ -383,16 +376,16 @@ void InspectorPanel::drawFields(EditSession& session, int item)
         if (entry.kind == BlobField::String || entry.kind == BlobField::Pixels || entry.kind == BlobField::Int32) {
             ImGui::TextDisabled("%s: stored with the node", entry.name.c_str());
         } else if (const std::optional<std::string> written = session.editor()->expressionText(item, f)) {
-            drawExpression(session, item, f, *written, textLetGo);
+            drawExpression(node, item, f, *written, textLetGo);
         } else if (field.mode == ModeLinked) {
             ImGui::Text("%s = link", entry.name.c_str());
             ImGui::SameLine();
             if (field.link.index > 0 && ImGui::SmallButton(nodeName(*nodes[static_cast<std::size_t>(field.link.index)], field.link.index).c_str()))
                 session.select(field.link.index);
         } else if (field.mode == ModeAnimated) {
-            drawKeys(session, item, f, letGo);
+            drawKeys(session, node, item, f, letGo);
         } else {
-            drawConstant(session, item, f, letGo);
+            drawConstant(session, node, item, f, letGo);
         }
         ImGui::PopID();
     }

@@ -46,10 +46,11 @@ private:
     bool isActive(int item, std::size_t field, bool isKey, std::size_t component = 0, std::size_t key = 0) const;
 
     void drawFields(EditSession& session, int item);
-    void drawKeys(EditSession& session, int item, std::size_t f, std::optional<Active>& letGo);
-    void drawConstant(EditSession& session, int item, std::size_t f, std::optional<Active>& letGo);
+    void drawKeys(EditSession& session, const doc::Node& node, int item, std::size_t f, std::optional<Active>& letGo);
+    void drawConstant(EditSession& session, const doc::Node& node, int item, std::size_t f,
+                      std::optional<Active>& letGo);
     struct Typing;
-    void drawExpression(EditSession& session, int item, std::size_t f, const std::string& written,
+    void drawExpression(const doc::Node& node, int item, std::size_t f, const std::string& written,
                         std::optional<Typing>& textLetGo);
     void drawList(EditSession& session);
     void drawPlaying(EditSession& session);
