@@ -16,6 +16,7 @@
 #include "project/sync/track_curve.h"
 #include "project/text_format/project_warnings.h"
 #include "project/text_format/source_editor.h"
+#include "project/text_format/tempo_map.h"
 #include "studio/name_search.h"
 
 namespace zf {
@@ -393,6 +394,28 @@ bool EditSession::setClipTimes(std::size_t track, std::size_t clip, std::int32_t
                         formatDiagnostic(warning.file.empty() ? live_->path() : warning.file, warning);
         }
     }
+    return true;
+}
+
+bool EditSession::restructure(const Structure& change)
+{
+    std::vector<std::string> notes;
+    int made = 0;
+    const bool took = edit(
+        [&](SourceEditor& e) {
+            GraphEdits edits(e.compiled(), e.texts(), e.files().front(), builtinTempoMap());
+            StructureChange c = change(edits);
+            e.replaceTexts(c.texts);
+            notes = std::move(c.notes);
+            made = c.item;
+        },
+        std::nullopt);
+    if (!took)
+        return false;
+    for (const std::string& note : notes)
+        message_ += (message_.empty() ? "" : "\n") + note;
+    if (made != 0)
+        selected_ = made;
     return true;
 }
 

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 
 #include "playback/sync_address.h"
 #include "project/text_format/edit_journal.h"
+#include "project/text_format/graph_edits.h"
 #include "project/text_format/project_document.h"
 #include "studio/live_project.h"
 #include "studio/time_control.h"
@@ -81,6 +83,11 @@ public:
     bool setClipTimes(std::size_t track, std::size_t clip, std::int32_t start, std::int32_t end);
     // A field's written value replaced by `text` (an expression); the run plays it compiled.
     bool setFieldText(int item, std::size_t field, const std::string& text);
+    // A structural edit (graph_edits.h), worked out on the source as it is now and played
+    // whole; its notes (labels changed, links that became values) go to message(). `made`
+    // says which item to select afterwards, from the edited project (0: keep the selection).
+    using Structure = std::function<StructureChange(GraphEdits&)>;
+    bool restructure(const Structure& change);
     void undo();
     void redo();
 

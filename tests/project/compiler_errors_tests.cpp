@@ -92,8 +92,6 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnknownClipRoot",
                   projectSource("  a: FloatOperator\n", "timeline\n  track\n    clip b from 0 to 1\n"),
                   "11:10: no node is labelled 'b' in the graph"},
-        ErrorCase{"EmptyTrack", projectSource("  a: FloatOperator\n", "timeline\n  track\n"),
-                  "10:3: a track needs at least one clip"},
         ErrorCase{"SectionsOutOfOrder", projectSource("", "timeline\n  track\n    clip b0 from 0 to 1\nlinks\n"),
                   "11:1: 'links' must come before 'timeline'"},
         ErrorCase{"SectionTwice", projectSource("") + "settings\n", "15:1: 'settings' is given twice"},
@@ -165,12 +163,12 @@ TEST(CompilerErrorsTest, ReportsEveryProblemOfTheSourceInOneRun)
                                              "    value = abc\n"
                                              "  c: FloatOperator\n"
                                              "    value = link missing\n",
-                                             "timeline\n  track\n");
+                                             "timeline\n  track\n    clip gone from 0 to 1\n");
     const std::string problems = test::compileProblems(source);
     EXPECT_EQ(problems, "2:6: no class is called 'Nope'\n"
                         "4:13: no node is labelled 'abc' in the graph\n"
                         "6:18: no node is labelled 'missing' in the graph\n"
-                        "14:3: a track needs at least one clip\n");
+                        "15:10: no node is labelled 'gone' in the graph\n");
 }
 
 TEST(CompilerErrorsTest, AProblemLineTakesTheLinesUnderItAlong)

@@ -152,6 +152,10 @@ private:
     void writeTimeline(const doc::Document& document)
     {
         for (const doc::Track& track : document.timeline) {
+            // A count of 0 ends the timeline, so a track the author has not filled yet is not
+            // stored: it plays nothing either way.
+            if (track.clips.empty())
+                continue;
             mark(track.pos);
             w_.int32(static_cast<std::int32_t>(track.clips.size()));
             for (const doc::Clip& clip : track.clips) {

@@ -90,7 +90,7 @@ std::vector<Change> carriedUndo(std::map<std::string, std::string> before, const
         const MergedEdits m = mergeEdits(was->second, older, now->second);
         if (!m.unplaced.empty())
             break;
-        carried.push_back({step->file, 0, now->second.size(), m.text});
+        carried.push_back({step->file, 0, now->second.size(), m.text, step->continues});
         was->second = std::move(older);
         now->second = m.text;
     }
@@ -394,17 +394,73 @@ void SourceEditor::apply(Change change, bool record)
     }
 }
 
-// Applies the last change of `from` and keeps its inverse on `to`.
+// Applies the last step of `from` (its change and those it continues with), compiles once,
+// and keeps the step's inverse on `to`.
 bool SourceEditor::step(std::vector<Change>& from, std::vector<Change>& to)
 {
     if (from.empty())
         return false;
-    const Change change = from.back();
-    from.pop_back();
-    const std::string old = texts_.at(change.file).substr(change.offset, change.length);
-    apply(change, false);
-    to.push_back({change.file, change.offset, change.text.size(), old});
+    std::vector<Change> group;
+    do {
+        group.push_back(from.back());
+        from.pop_back();
+    } while (group.back().continues && !from.empty());
+    const std::map<std::string, std::string> before = texts_;
+    std::vector<Change> inverses;
+    for (const Change& change : group) {
+        std::string& text = texts_.at(change.file);
+        inverses.push_back({change.file, change.offset, change.text.size(), text.substr(change.offset, change.length),
+                            !inverses.empty()});
+        text.replace(change.offset, change.length, change.text);
+    }
+    ++revision_;
+    try {
+        compile();
+    } catch (const CompileError&) {
+        texts_ = before;
+        compile();
+        from.insert(from.end(), group.rbegin(), group.rend());
+        throw;
+    }
+    to.insert(to.end(), inverses.begin(), inverses.end());
     return true;
+}
+
+void SourceEditor::replaceTexts(const std::map<std::string, std::string>& texts)
+{
+    const std::map<std::string, std::string> before = texts_;
+    std::vector<Change> inverses;
+    for (const auto& [file, text] : texts) {
+        const auto was = texts_.find(file);
+        if (was == texts_.end())
+            refuse(file + " is not a file of the project");
+        if (was->second == text)
+            continue;
+        // Only the bytes between what the two texts share at their start and at their end.
+        const std::string& old = was->second;
+        std::size_t head = 0;
+        while (head < old.size() && head < text.size() && old[head] == text[head])
+            ++head;
+        std::size_t tail = 0;
+        while (tail < old.size() - head && tail < text.size() - head &&
+               old[old.size() - 1 - tail] == text[text.size() - 1 - tail])
+            ++tail;
+        const std::size_t length = text.size() - head - tail;
+        inverses.push_back({file, head, length, old.substr(head, old.size() - head - tail), !inverses.empty()});
+        was->second = text;
+    }
+    if (inverses.empty())
+        return;
+    ++revision_;
+    try {
+        compile();
+    } catch (const CompileError&) {
+        texts_ = before;
+        compile();
+        throw;
+    }
+    undo_.insert(undo_.end(), inverses.begin(), inverses.end());
+    redo_.clear();
 }
 
 bool SourceEditor::undo() { return step(undo_, redo_); }

@@ -55,6 +55,11 @@ public:
     // written; nothing for a field left out or written otherwise.
     std::optional<std::string> expressionText(int item, std::size_t field) const;
 
+    // A structural edit (graph_edits.h): each file given becomes that text, as one step that
+    // undo takes back whole. Throws CompileError, the texts left as they were, when the
+    // project does not compile so.
+    void replaceTexts(const std::map<std::string, std::string>& texts);
+
     bool undo();
     bool redo();
 
@@ -114,12 +119,15 @@ public:
     const std::vector<std::string>& files() const { return files_; }
 
 private:
-    // One change of one file: `length` bytes at `offset` become `text`.
+    // One change of one file: `length` bytes at `offset` become `text`. An edit of several
+    // files is several changes on the undo stack, each but the one applied first marked
+    // `continues`: applying it goes on with the change below it.
     struct Change {
         std::string file;
         std::size_t offset = 0;
         std::size_t length = 0;
         std::string text;
+        bool continues = false;
     };
     struct Place {
         std::string file;

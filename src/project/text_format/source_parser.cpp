@@ -384,8 +384,6 @@ private:
                 track.pos = line(i).pos();
                 for (std::size_t c : line(i).children)
                     guarded([&] { track.clips.push_back(parseClip(line(c))); });
-                if (line(i).children.empty())
-                    failAt(track.pos, "a track needs at least one clip");
                 document.timeline.push_back(std::move(track));
             });
         }
