@@ -24,6 +24,7 @@
 #include "studio/music_overview.h"
 #include "studio_view/curve_view_panel.h"
 #include "studio_view/event_pointer.h"
+#include "studio_view/graph_panel.h"
 #include "studio_view/inspector_panel.h"
 #include "studio_view/panel_drawing.h"
 #include "studio_view/panel_layout.h"
@@ -99,6 +100,7 @@ public:
     CurveViewPanel curves;
     InspectorPanel inspector;
     TimelinePanel timeline;
+    GraphPanel graph;
     std::optional<MusicOverview> music; // made at the first frame, once
     StatusLine status;
     QuitQuestion quit;
@@ -145,6 +147,10 @@ void Studio::takeEvent(const SDL_Event& event)
         InspectorPanel::takeKey(session_, event.key.keysym.sym, (event.key.keysym.mod & KMOD_CTRL) != 0,
                                 (event.key.keysym.mod & KMOD_SHIFT) != 0))
         return;
+    if (session_.editsSource() && event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F3) {
+        p.graph.toggle();
+        return;
+    }
     ImGui_ImplSDL2_ProcessEvent(&event);
     if (event.type == SDL_KEYDOWN && !ImGui::GetIO().WantCaptureKeyboard)
         p.keys.press(event.key.keysym, session_);
@@ -187,6 +193,7 @@ bool Studio::frame(double seconds)
         p.diskReads = session_.diskReads();
         p.inspector.reloaded();
         p.curves.close();
+        p.graph.reloaded();
     }
     if (!p.music && run.music())
         p.music = musicOverview(run.music()->pcm(), run.music()->sampleRate(), 0.05, 16);
@@ -223,6 +230,7 @@ bool Studio::frame(double seconds)
         if (session_.document() && run.tempoMap()) {
             p.timeline.draw(session_, *run.tempoMap(), p.music ? &*p.music : nullptr, p.places);
             p.curves.draw(session_, *run.tempoMap(), p.places);
+            p.graph.draw(session_, p.places);
         }
         p.inspector.draw(session_, ImGui::GetIO().DisplaySize.y - p.bottomHeight(session_));
     }

@@ -52,6 +52,7 @@ void StudioKeys::drawHelp()
         {"curve view: right click", "a key's interpolation and shape"},
         {"F1", "this list"},
         {"F2", "every panel back where it opens"},
+        {"F3", "show or hide the graph: build it (Tab or right-click: add a node; drag wires; Ctrl-C, Ctrl-V)"},
         {"Esc", "close a picker or a text box; else quit (asked first with unsaved edits; again: discard)"},
     };
     if (!help_)
