@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "studio/edit_session.h"
 #include "studio/name_search.h"
 #include "studio_view/curve_view_panel.h"
+#include "studio_view/field_menu.h"
 #include "studio_view/panel_drawing.h"
 #include "studio_view/panel_layout.h"
 
@@ -358,6 +360,7 @@ void InspectorPanel::drawFields(EditSession& session, int item)
     // and the document drawn here is replaced.
     std::optional<Active> letGo;
     std::optional<Typing> textLetGo;
+    std::function<void()> menuChoice;
     ImGui::TextUnformatted(nodeName(node, item).c_str());
     if (running.asFloat()) {
         ImGui::SameLine();
@@ -387,6 +390,8 @@ void InspectorPanel::drawFields(EditSession& session, int item)
         } else {
             drawConstant(session, node, item, f, letGo);
         }
+        if (std::function<void()> chosen = drawFieldMenu(session, node, item, f, places_))
+            menuChoice = std::move(chosen);
         ImGui::PopID();
     }
     // Its inputs, to walk down the tree (numbered in tree order, as in drawTree).
@@ -401,6 +406,8 @@ void InspectorPanel::drawFields(EditSession& session, int item)
             child += doc::treeSize(node.children[c]);
         }
     }
+    if (menuChoice)
+        menuChoice();
     if (textLetGo)
         session.setFieldText(textLetGo->item, textLetGo->field, textLetGo->text);
     if (letGo && letGo->isKey)

@@ -39,6 +39,40 @@ std::int32_t clipSteps(double seconds)
 
 // The strip is drawn on the CPU into a texture when the view moves, and shown as one opaque
 // quad: thousands of small cells cost a software rasterizer milliseconds every frame.
+// Clips and tracks made and taken out: a clip of the selected node where the menu was opened
+// (one bar), a clip copied or deleted, a track added or removed.
+void TimelinePanel::drawMenu(EditSession& session, const TempoMap& tempo, StudioPlaces& places)
+{
+    if (!ImGui::BeginPopup("track menu"))
+        return;
+    const Menu m = menu_;
+    const int selected = session.selected();
+    const doc::Document* document = session.document();
+    if (m.track >= 0 && m.clip >= 0) {
+        if (ImGui::MenuItem("duplicate the clip"))
+            session.restructure([&](GraphEdits& e) { return e.duplicateClip(static_cast<std::size_t>(m.track), static_cast<std::size_t>(m.clip)); });
+        places.markItem("trackmenu:duplicate");
+        if (ImGui::MenuItem("delete the clip"))
+            session.restructure([&](GraphEdits& e) { return e.removeClip(static_cast<std::size_t>(m.track), static_cast<std::size_t>(m.clip)); });
+        places.markItem("trackmenu:delete");
+    } else if (m.track >= 0 && selected > 0 && document) {
+        const std::string label = "a clip of the selected node here (one bar)";
+        if (ImGui::MenuItem(label.c_str()))
+            session.restructure([&](GraphEdits& e) {
+                return e.addClip(static_cast<std::size_t>(m.track), selected, clipSteps(m.seconds),
+                                 clipSteps(m.seconds + tempo.barSeconds()));
+            });
+        places.markItem("trackmenu:clip");
+    }
+    if (m.track >= 0 && ImGui::MenuItem("remove the track"))
+        session.restructure([&](GraphEdits& e) { return e.removeTrack(static_cast<std::size_t>(m.track)); });
+    places.markItem("trackmenu:remove");
+    if (ImGui::MenuItem("add a track"))
+        session.restructure([](GraphEdits& e) { return e.addTrack(); });
+    places.markItem("trackmenu:add");
+    ImGui::EndPopup();
+}
+
 void TimelinePanel::drawMusic(ImDrawList* draw, const MusicOverview& music, float width, float top)
 {
     const int w = std::max(1, static_cast<int>(width));
@@ -132,9 +166,20 @@ void TimelinePanel::draw(EditSession& session, const TempoMap& tempo, const Musi
         else
             view_.zoomAround(mx, std::pow(1.25, io.MouseWheel));
     }
-    if (ImGui::IsItemHovered() && ImGui::IsMouseClicked(ImGuiMouseButton_Right) &&
-        layout.hitTest(mx, my).part == TimelineHit::Ruler)
-        control.setLoop(0, 0);
+    if (ImGui::IsItemHovered() && ImGui::IsMouseClicked(ImGuiMouseButton_Right)) {
+        const TimelineHit hit = layout.hitTest(mx, my);
+        if (hit.part == TimelineHit::Ruler) {
+            control.setLoop(0, 0);
+        } else {
+            // The track under the pointer (or none, below the tracks), the clip, the time.
+            const float row = (my - origin.y - view_.rulerHeight) / view_.trackHeight;
+            menu_ = Menu{row >= 0 && row < static_cast<float>(document.timeline.size()) ? static_cast<int>(row) : -1,
+                         hit.part == TimelineHit::Nothing ? -1 : static_cast<int>(hit.clip),
+                         snapToBeat(view_.secondsAt(mx), tempo, !io.KeyAlt)};
+            ImGui::OpenPopup("track menu");
+        }
+    }
+    drawMenu(session, tempo, places);
     if (ImGui::IsItemActivated()) {
         const TimelineHit hit = layout.hitTest(mx, my);
         if (hit.part == TimelineHit::Body || hit.part == TimelineHit::Start || hit.part == TimelineHit::End) {

@@ -38,6 +38,12 @@ private:
         bool operator==(const StripView&) const = default;
     };
     void drawMusic(ImDrawList* draw, const MusicOverview& music, float width, float top);
+    void drawMenu(EditSession& session, const TempoMap& tempo, StudioPlaces& places);
+    struct Menu {
+        int track = -1, clip = -1; // where it was opened: -1 for none
+        double seconds = 0;        // the beat there
+    };
+    Menu menu_;
 
     GlTexture strip_; // the music's strip as the view shows it
     StripView stripView_;

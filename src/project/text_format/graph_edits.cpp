@@ -768,9 +768,9 @@ StructureChange GraphEdits::keyAt(int item, std::size_t field, std::int32_t time
         refuse("'" + entry.name + "' cannot be animated");
     if (values.size() != entry.shape.componentCount())
         refuse("'" + entry.name + "' takes " + std::to_string(entry.shape.componentCount()) + " values");
-    const auto valueText = [&](std::int32_t v) {
-        return entry.shape.number == NumberKind::Fixed ? formatFixed24(v) : std::to_string(v);
-    };
+    // A curve's keys hold fixed24 values for every kind of field (a colour's channel 255 is
+    // 255.0).
+    const auto valueText = [](std::int32_t v) { return formatFixed24(v); };
     LineEdits edits;
     if (f.mode == ModeAnimated && f.syncTracks.empty()) {
         for (std::size_t c = 0; c < f.curves.size(); ++c) {
