@@ -238,7 +238,7 @@ void GraphPanel::drawBoxes(ImDrawList& draw, int selected, StudioPlaces& places)
             draw.AddCircleFilled(slotAt(n, s, slots), slotRadius * std::min(zoom_, 1.0f),
                                  s + 1 == slots ? IM_COL32(120, 120, 120, 255) : IM_COL32(230, 230, 230, 255));
         draw.AddCircleFilled(outputAt(n), slotRadius * std::min(zoom_, 1.0f), IM_COL32(255, 230, 120, 255));
-        const std::string name = n.title;
+        const std::string& name = n.key;
         places.mark("box:" + name, ImVec2((a.x + b.x) / 2, (a.y + b.y) / 2));
         places.mark("out:" + name, outputAt(n));
         for (std::size_t s = 0; s < slots; ++s)

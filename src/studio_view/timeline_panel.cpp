@@ -142,6 +142,9 @@ void TimelinePanel::draw(EditSession& session, const TempoMap& tempo, const Musi
         places.mark("clipend:" + which, ImVec2(box.x1 - 1, middle));
     }
     places.mark("ruler", ImVec2(view_.xAt(0), origin.y + view_.rulerHeight / 2));
+    for (std::size_t t = 0; t < document.timeline.size(); ++t)
+        places.mark("track:" + std::to_string(t),
+                    ImVec2(view_.xAt(0) + 0.5f, origin.y + view_.rulerHeight + view_.trackHeight * (static_cast<float>(t) + 0.5f)));
     // The loop, or the one being dragged out, as a band over the ruler.
     const std::optional<double> loopIn = loopDragged_ ? loopFrom_ : control.loopIn();
     const std::optional<double> loopOut = loopDragged_ ? std::optional(view_.secondsAt(io.MousePos.x)) : control.loopOut();
