@@ -15,10 +15,6 @@ double turn(double ax, double ay, double bx, double by, double cx, double cy)
     return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
 }
 
-bool opposite(double a, double b)
-{
-    return (a > 0 && b < 0) || (a < 0 && b > 0);
-}
 
 } // namespace
 
@@ -37,11 +33,14 @@ double rightOf(const Wire& wire)
     return std::max(wire.x0, wire.x1);
 }
 
-// Strictly opposite sides both ways: an end on the other wire, or a shared end, gives a zero.
+// Strictly opposite sides both ways: an end on the other wire, or a shared end, gives a zero
+// turn and so a zero product. All four turns are taken and the tests joined without branches:
+// whether two wires cross is too random for the processor to guess.
 bool wiresCross(const Wire& a, const Wire& b)
 {
-    return opposite(turn(a.x0, a.y0, a.x1, a.y1, b.x0, b.y0), turn(a.x0, a.y0, a.x1, a.y1, b.x1, b.y1)) &&
-           opposite(turn(b.x0, b.y0, b.x1, b.y1, a.x0, a.y0), turn(b.x0, b.y0, b.x1, b.y1, a.x1, a.y1));
+    const double bEnds = turn(a.x0, a.y0, a.x1, a.y1, b.x0, b.y0) * turn(a.x0, a.y0, a.x1, a.y1, b.x1, b.y1);
+    const double aEnds = turn(b.x0, b.y0, b.x1, b.y1, a.x0, a.y0) * turn(b.x0, b.y0, b.x1, b.y1, a.x1, a.y1);
+    return (bEnds < 0) & (aEnds < 0);
 }
 
 std::vector<Wire> wiresOf(const GraphForest& forest, const std::vector<NodeBox>& boxes)
@@ -66,9 +65,13 @@ int countWireCrossings(std::vector<Wire> wires)
     int crossings = 0;
     for (std::size_t first = 0; first < wires.size(); ++first) {
         const double right = rightOf(wires[first]);
-        for (std::size_t second = first + 1; second < wires.size() && leftOf(wires[second]) <= right; ++second)
-            if (wiresCross(wires[first], wires[second]))
+        const double top = std::min(wires[first].y0, wires[first].y1), bottom = std::max(wires[first].y0, wires[first].y1);
+        for (std::size_t second = first + 1; second < wires.size() && leftOf(wires[second]) <= right; ++second) {
+            const Wire& other = wires[second];
+            const bool apart = std::max(other.y0, other.y1) < top || std::min(other.y0, other.y1) > bottom;
+            if (!apart && wiresCross(wires[first], other))
                 ++crossings;
+        }
     }
     return crossings;
 }

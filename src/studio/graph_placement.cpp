@@ -21,16 +21,43 @@ struct Gaps {
     double x = 0, y = 0;
 };
 
+// The box around all of `boxes`.
+NodeBox boundsOf(const std::vector<NodeBox>& boxes)
+{
+    double left = std::numeric_limits<double>::infinity(), top = left, right = -left, bottom = -left;
+    for (const NodeBox& box : boxes) {
+        left = std::min(left, box.x);
+        top = std::min(top, box.y);
+        right = std::max(right, box.right());
+        bottom = std::max(bottom, box.bottom());
+    }
+    return {left, top, right - left, bottom - top};
+}
+
+// Whether `a` and `b` come closer than the vertical gap, in which case they must keep the
+// horizontal gap.
+bool sideBySide(const NodeBox& a, const NodeBox& b, double gapY)
+{
+    return a.y < b.bottom() + gapY && b.y < a.bottom() + gapY;
+}
+
 // The least distance to move `group` right so that none of its boxes comes within the gaps of
 // an obstacle. Each obstacle beside the rows of a box forbids an open stretch of distances;
 // the answer is the first distance from zero that none of them covers.
 double clearingShift(const std::vector<NodeBox>& group, const std::vector<NodeBox>& obstacles, Gaps gaps)
 {
+    const NodeBox span = boundsOf(group);
     std::vector<std::pair<double, double>> forbidden;
-    for (const NodeBox& box : group)
-        for (const NodeBox& obstacle : obstacles)
-            if (box.y < obstacle.bottom() + gaps.y && obstacle.y < box.bottom() + gaps.y)
-                forbidden.push_back({obstacle.x - gaps.x - box.right(), obstacle.right() + gaps.x - box.x});
+    for (const NodeBox& obstacle : obstacles) {
+        // An obstacle left of the group, or beside none of its rows, can never stop it.
+        if (obstacle.right() + gaps.x <= span.x || !sideBySide(obstacle, span, gaps.y))
+            continue;
+        for (const NodeBox& box : group) {
+            const double from = obstacle.x - gaps.x - box.right(), to = obstacle.right() + gaps.x - box.x;
+            if (to > 0 && sideBySide(obstacle, box, gaps.y))
+                forbidden.push_back({from, to});
+        }
+    }
     std::sort(forbidden.begin(), forbidden.end());
     double shift = 0;
     for (const auto& [from, to] : forbidden) {

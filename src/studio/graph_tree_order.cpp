@@ -9,7 +9,6 @@
 #include "studio/graph_forest.h"
 #include "studio/graph_tidy.h"
 
-long g_iter=0, g_tests=0;
 namespace zf {
 namespace {
 
@@ -58,6 +57,29 @@ TreeRow layRow(const std::vector<int>& order, const TidyForest& tidy, double gap
     return row;
 }
 
+// A wire with the box around it, so that most pairs are told apart by comparing numbers.
+struct BoundedWire {
+    Wire wire;
+    double left = 0, right = 0, top = 0, bottom = 0;
+
+    explicit BoundedWire(const Wire& w)
+        : wire(w), left(std::min(w.x0, w.x1)), right(std::max(w.x0, w.x1)), top(std::min(w.y0, w.y1)),
+          bottom(std::max(w.y0, w.y1))
+    {
+    }
+    void moveRight(double by)
+    {
+        wire.x0 += by;
+        wire.x1 += by;
+        left += by;
+        right += by;
+    }
+    bool apartFrom(const BoundedWire& other) const
+    {
+        return right < other.left || other.right < left || bottom < other.top || other.bottom < top;
+    }
+};
+
 // The crossings of the links in one order of the trees, counted without sorting every wire
 // again: in a tidy forest no two tree wires cross, and as the trees lie side by side, each
 // tree's wires sorted once by their left ends make, tree after tree, one sorted list for any
@@ -70,8 +92,8 @@ public:
 
 private:
     const GraphForest& forest_;
-    std::vector<std::vector<Wire>> treeWires_; // per tree, in its own coordinates, by left end
-    double widest_ = 0;                        // the widest span of a tree wire
+    std::vector<std::vector<BoundedWire>> treeWires_; // per tree, in its own coordinates, by left end
+    double widest_ = 0;                               // the widest span of a tree wire
 };
 
 LinkCrossings::LinkCrossings(const GraphForest& forest, const TidyForest& tidy)
@@ -80,21 +102,20 @@ LinkCrossings::LinkCrossings(const GraphForest& forest, const TidyForest& tidy)
     for (std::size_t node = 0; node < tidy.boxes.size(); ++node) {
         if (forest.parent[node] < 0)
             continue;
-        const Wire wire = wireBetween(tidy.boxes[node], tidy.boxes[at(forest.parent[node])]);
+        const BoundedWire wire(wireBetween(tidy.boxes[node], tidy.boxes[at(forest.parent[node])]));
         treeWires_[at(forest.tree[node])].push_back(wire);
-        widest_ = std::max(widest_, rightOf(wire) - leftOf(wire));
+        widest_ = std::max(widest_, wire.right - wire.left);
     }
-    for (std::vector<Wire>& wires : treeWires_)
-        std::sort(wires.begin(), wires.end(), [](const Wire& a, const Wire& b) { return leftOf(a) < leftOf(b); });
+    for (std::vector<BoundedWire>& wires : treeWires_)
+        std::sort(wires.begin(), wires.end(), [](const BoundedWire& a, const BoundedWire& b) { return a.left < b.left; });
 }
 
 int LinkCrossings::count(const std::vector<int>& order, const TreeRow& row, const std::vector<NodeBox>& boxes) const
 {
-    std::vector<Wire> treeWires;
+    std::vector<BoundedWire> treeWires;
     for (const int tree : order)
-        for (Wire wire : treeWires_[at(tree)]) {
-            wire.x0 += row.left[at(tree)];
-            wire.x1 += row.left[at(tree)];
+        for (BoundedWire wire : treeWires_[at(tree)]) {
+            wire.moveRight(row.left[at(tree)]);
             treeWires.push_back(wire);
         }
     std::vector<Wire> links;
@@ -103,18 +124,12 @@ int LinkCrossings::count(const std::vector<int>& order, const TreeRow& row, cons
 
     int crossings = 0;
     for (const Wire& link : links) {
-        const double left = leftOf(link), right = rightOf(link);
-        const double top = std::min(link.y0, link.y1), bottom = std::max(link.y0, link.y1);
-        auto wire = std::lower_bound(treeWires.begin(), treeWires.end(), left - widest_,
-                                     [](const Wire& w, double x) { return leftOf(w) < x; });
-        for (; wire != treeWires.end() && leftOf(*wire) <= right; ++wire) {
-            // Most wires under a link's span lie in rows it does not reach; those need no test.
-            const bool apart = rightOf(*wire) < left || std::max(wire->y0, wire->y1) < top ||
-                               std::min(wire->y0, wire->y1) > bottom;
-            ++g_iter; if (!apart) ++g_tests;
-            if (!apart && wiresCross(link, *wire))
+        const BoundedWire bounded(link);
+        auto wire = std::lower_bound(treeWires.begin(), treeWires.end(), bounded.left - widest_,
+                                     [](const BoundedWire& w, double x) { return w.left < x; });
+        for (; wire != treeWires.end() && wire->left <= bounded.right; ++wire)
+            if (!wire->apartFrom(bounded) && wiresCross(link, wire->wire))
                 ++crossings;
-        }
     }
     return crossings + countWireCrossings(std::move(links));
 }
@@ -145,21 +160,31 @@ Score scoreOf(const std::vector<int>& order, const LinkCrossings& crossings, con
     return score;
 }
 
-// How far the mean centre of a tree's linked nodes lies from the barycentre of the nodes at
-// the links' other ends, with the tree put in at `place` of `row` (the row without it): the
-// trees from that place on move right by `room` to make space for it.
-double distanceAt(std::size_t place, const std::vector<int>& order, const TreeRow& row, double room,
-                  const std::vector<LinkEnd>& ends, const GraphForest& forest, const TidyForest& tidy)
+// For each place the tree could be put in at (before the tree at that place of `order`, the
+// order without it, or after the last), how far the mean centre of its linked nodes would lie
+// from the barycentre of the nodes at the links' other ends. The trees from that place on move
+// right by `room` to make space for it, taking the partners in them along.
+std::vector<double> distancesByPlace(const std::vector<int>& order, const TreeRow& row, double room,
+                                     const std::vector<LinkEnd>& ends, const GraphForest& forest, const TidyForest& tidy)
 {
-    const double left = place < order.size() ? row.left[at(order[place])] : row.end;
-    double own = 0, other = 0;
+    const std::size_t places = order.size() + 1;
+    double own = 0, partners = 0;        // the centres of each side, summed, with the tree at x = 0
+    std::vector<int> pushed(places + 1); // per place, how many partners lie in trees from there on
     for (const LinkEnd& end : ends) {
-        own += left + tidy.boxes[at(end.own)].centre();
-        const int otherTree = forest.tree[at(end.other)];
-        const bool pushed = row.rank[at(otherTree)] >= static_cast<int>(place);
-        other += row.left[at(otherTree)] + tidy.boxes[at(end.other)].centre() + (pushed ? room : 0);
+        own += tidy.boxes[at(end.own)].centre();
+        const int partnerTree = forest.tree[at(end.other)];
+        partners += row.left[at(partnerTree)] + tidy.boxes[at(end.other)].centre();
+        ++pushed[at(row.rank[at(partnerTree)])];
     }
-    return std::abs(own - other) / static_cast<double>(ends.size());
+    for (std::size_t place = places; place-- > 0;)
+        pushed[place] += pushed[place + 1];
+    const auto count = static_cast<double>(ends.size());
+    std::vector<double> distances(places);
+    for (std::size_t place = 0; place < places; ++place) {
+        const double left = place < order.size() ? row.left[at(order[place])] : row.end;
+        distances[place] = std::abs(own + count * left - partners - room * pushed[place]) / count;
+    }
+    return distances;
 }
 
 // Takes `tree` out of `order` and puts it back at the place where its linked nodes come
@@ -171,17 +196,12 @@ void moveToBarycentre(std::vector<int>& order, int tree, const std::vector<LinkE
     const auto found = std::find(order.begin(), order.end(), tree);
     const auto had = static_cast<std::size_t>(found - order.begin());
     order.erase(found);
-    const TreeRow row = layRow(order, tidy, gap);
-    const double room = tidy.treeWidths[at(tree)] + gap;
+    const std::vector<double> distances =
+        distancesByPlace(order, layRow(order, tidy, gap), tidy.treeWidths[at(tree)] + gap, ends, forest, tidy);
     std::size_t best = had;
-    double nearest = distanceAt(had, order, row, room, ends, forest, tidy);
-    for (std::size_t place = 0; place <= order.size(); ++place) {
-        const double distance = distanceAt(place, order, row, room, ends, forest, tidy);
-        if (distance < nearest - 1e-6) {
+    for (std::size_t place = 0; place < distances.size(); ++place)
+        if (distances[place] < distances[best] - 1e-6)
             best = place;
-            nearest = distance;
-        }
-    }
     order.insert(order.begin() + static_cast<std::ptrdiff_t>(best), tree);
 }
 
