@@ -401,6 +401,7 @@ bool EditSession::restructure(const Structure& change)
 {
     std::vector<std::string> notes;
     int made = 0;
+    std::string madeLabel;
     const bool took = edit(
         [&](SourceEditor& e) {
             GraphEdits edits(e.compiled(), e.texts(), e.files().front(), builtinTempoMap());
@@ -408,12 +409,15 @@ bool EditSession::restructure(const Structure& change)
             e.replaceTexts(c.texts);
             notes = std::move(c.notes);
             made = c.item;
+            madeLabel = c.label;
         },
         std::nullopt);
     if (!took)
         return false;
     for (const std::string& note : notes)
         message_ += (message_.empty() ? "" : "\n") + note;
+    if (!madeLabel.empty() && document())
+        made = doc::findItem(document()->graph, madeLabel);
     if (made != 0)
         selected_ = made;
     return true;

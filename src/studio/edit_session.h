@@ -84,8 +84,8 @@ public:
     // A field's written value replaced by `text` (an expression); the run plays it compiled.
     bool setFieldText(int item, std::size_t field, const std::string& text);
     // A structural edit (graph_edits.h), worked out on the source as it is now and played
-    // whole; its notes (labels changed, links that became values) go to message(). `made`
-    // says which item to select afterwards, from the edited project (0: keep the selection).
+    // whole; its notes (labels changed, links that became values) go to message(). A node it
+    // made is selected.
     using Structure = std::function<StructureChange(GraphEdits&)>;
     bool restructure(const Structure& change);
     void undo();

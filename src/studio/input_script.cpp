@@ -144,6 +144,14 @@ void parseLine(const Line& line, std::vector<InputStep>& steps)
         if (step.dy != static_cast<float>(static_cast<int>(step.dy)) || std::abs(step.dy) > 100)
             line.fail("wheel takes a whole number of notches from -100 to 100");
         steps.push_back(step);
+    } else if (verb == "drag" && line.words.size() == 4 && line.words[2] == "to") {
+        // From one place to another: pressed at the first, moved there, let go.
+        steps.push_back(moveToPlace(line, 4));
+        steps.push_back(makeStep(InputStep::Press, line.number));
+        InputStep there = makeStep(InputStep::MoveTo, line.number);
+        there.text = line.words[3];
+        steps.push_back(there);
+        steps.push_back(makeStep(InputStep::Release, line.number));
     } else if (verb == "drag") {
         needPlace();
         line.atMost(5);

@@ -14,6 +14,7 @@
 //   rclick PLACE [DX DY]       the same with the right button
 //   wheel N                    turn the wheel N notches (negative: towards the user)
 //   drag PLACE DX DY [STEPS]   move, press, then DX, DY in STEPS moves (default 8), release
+//   drag PLACE to PLACE2       move, press, move to the second place, release
 //   grab FILE.png              the picture (the demo's frame, without the panels) as PNG; the
 //                              frame's time and size are printed on stdout
 //   quit                       end the session

@@ -25,6 +25,8 @@ namespace {
 
 constexpr float slotRadius = 5;
 constexpr float grabDistance = 9;
+// Zoomed out, a dot's reach shrinks with the box, so that a click on a small box selects it.
+float reach(float zoom) { return grabDistance * std::min(zoom, 1.0f); }
 
 ImU32 familyColour(Family f)
 {
@@ -111,7 +113,7 @@ std::optional<GraphPanel::Slot> GraphPanel::slotUnder(ImVec2 pointer) const
             continue;
         const std::size_t slots = inputCount(n.item) + 1;
         for (std::size_t s = 0; s < slots; ++s)
-            if (distance(slotAt(n, s, slots), pointer) <= grabDistance)
+            if (distance(slotAt(n, s, slots), pointer) <= reach(zoom_))
                 return Slot{n.item, s};
     }
     return std::nullopt;
@@ -166,6 +168,15 @@ void GraphPanel::draw(EditSession& session, StudioPlaces& places)
         if (const GraphSceneNode* n = scene_->nodeOf(session.selected()))
             pan_ = {n->at.x + n->width / 2 - size_.x / 2 / zoom_, n->at.y - 40};
         framed_ = true;
+    }
+    // A node selected elsewhere (the inspector, a node just made) is brought into view.
+    if (session.selected() != shown_) {
+        shown_ = session.selected();
+        if (const GraphSceneNode* n = scene_->nodeOf(shown_)) {
+            const ImVec2 a = toScreen(n->at), b = toScreen({n->at.x + n->width, n->at.y + n->height});
+            if (a.x < origin_.x || a.y < origin_.y || b.x > origin_.x + size_.x || b.y > origin_.y + size_.y)
+                pan_ = {n->at.x + n->width / 2 - size_.x / 2 / zoom_, n->at.y + n->height / 2 - size_.y / 2 / zoom_};
+        }
     }
     ImGui::InvisibleButton("canvas", size_,
                            ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
@@ -259,7 +270,7 @@ void GraphPanel::handlePointer(EditSession& session)
     if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
         const GraphSceneNode* out = nullptr;
         for (const GraphSceneNode& n : scene_->nodes())
-            if (!n.generated && distance(outputAt(n), mouse) <= grabDistance)
+            if (!n.generated && distance(outputAt(n), mouse) <= reach(zoom_))
                 out = &n;
         const std::optional<Slot> slot = slotUnder(mouse);
         if (out) {
@@ -309,13 +320,16 @@ void GraphPanel::handlePointer(EditSession& session)
                 session.restructure([&](GraphEdits& e) { return e.disconnect(d.item, d.slot); });
         }
     }
-    if (hovered && ImGui::IsMouseClicked(ImGuiMouseButton_Right)) {
+    // Menus open when the right button is let go, as Dear ImGui's own context menus do: the
+    // press that a popup opened on would close it again at the frame's end.
+    if (hovered && ImGui::IsMouseReleased(ImGuiMouseButton_Right)) {
         if (const std::optional<Slot> slot = slotUnder(mouse)) {
             const GraphSceneNode* n = scene_->nodeOf(slot->item);
             palette_ = Palette{slot->item, slot->slot, inputFamily(findType(n->className.c_str())->id, slot->slot)};
             ImGui::OpenPopup("palette");
         } else if (const int box = boxUnder(mouse)) {
-            session.select(box);
+            // The selection stays: a preview window opening for a new one would take the focus,
+            // which closes the menu.
             menuItem_ = box;
             std::snprintf(rename_, sizeof rename_, "%s", scene_->nodeOf(box)->title.c_str());
             ImGui::OpenPopup("box menu");

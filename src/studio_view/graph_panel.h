@@ -81,6 +81,7 @@ private:
     GraphPoint pan_;   // the world point at the canvas's top-left
     float zoom_ = 1;
     bool framed_ = false;
+    int shown_ = 0; // the selection last brought into view
     std::optional<Drag> drag_;
     std::optional<Palette> palette_;
     int menuItem_ = 0;

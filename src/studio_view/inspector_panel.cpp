@@ -55,7 +55,7 @@ void tooltip(const LayoutField& entry)
 }
 
 // Edits a constant in place; answers whether the widget changed it this frame.
-bool constantWidget(const LayoutField& entry, std::vector<std::int32_t>& numbers)
+bool constantWidget(const LayoutField& entry, std::vector<std::int32_t>& numbers, StudioPlaces& places)
 {
     const ValueShape& shape = entry.shape;
     const char* label = entry.name.c_str();
@@ -78,10 +78,13 @@ bool constantWidget(const LayoutField& entry, std::vector<std::int32_t>& numbers
         bool changed = false;
         if (ImGui::BeginCombo(label, preview)) {
             for (std::size_t i = 0; i < entry.values.size(); ++i)
+            {
                 if (ImGui::Selectable(entry.values[i].name, static_cast<int>(i) == current)) {
                     numbers[0] = entry.values[i].value;
                     changed = true;
                 }
+                places.markItem("choice:" + std::string(entry.values[i].name));
+            }
             ImGui::EndCombo();
         }
         return changed;
@@ -306,8 +309,13 @@ void InspectorPanel::drawConstant(EditSession& session, const doc::Node& node, i
     const float middle = firstComponentMiddle(numbers.size());
     // A colour's swatch, which opens its picker, ends the widget's width.
     const float swatch = ImGui::CalcItemWidth() - ImGui::GetFrameHeight() / 2;
-    const bool changed = constantWidget(entry, numbers);
+    const bool changed = constantWidget(entry, numbers, places_);
     markFirstComponent(places_, "field:" + entry.name, middle);
+    // The other components of a vector, side by side, each as wide as the first.
+    const float pitch = 2 * middle + ImGui::GetStyle().ItemInnerSpacing.x;
+    if (entry.shape.number != NumberKind::Byte)
+        for (std::size_t c = 1; c < numbers.size(); ++c)
+            markFirstComponent(places_, "field:" + entry.name + ":" + std::to_string(c), middle + pitch * static_cast<float>(c));
     if (entry.shape.number == NumberKind::Byte)
         markFirstComponent(places_, "swatch:" + entry.name, swatch);
     if (changed) {

@@ -124,6 +124,8 @@ void TimelinePanel::draw(EditSession& session, const TempoMap& tempo, const Musi
 
     for (const RulerTick& tick : layout.ticks(width)) {
         const bool bar = tick.beat == 1;
+        if (bar)
+            places.mark("bar:" + std::to_string(tick.bar), ImVec2(tick.x, origin.y + view_.rulerHeight / 2));
         draw->AddLine(ImVec2(tick.x, origin.y + (bar ? 0 : view_.rulerHeight / 2)), ImVec2(tick.x, bar ? bottom : origin.y + view_.rulerHeight), tickColour);
         if (bar && (tick.bar - 1) % std::max(1, static_cast<int>(40 / (tempo.barSeconds() * view_.pixelsPerSecond) + 1)) == 0)
             draw->AddText(ImVec2(tick.x + 2, origin.y), tickColour, std::to_string(tick.bar).c_str());

@@ -49,6 +49,18 @@ TEST(InputScript, ReadsEveryStepAndSpellsOutClicksAndDrags)
     EXPECT_EQ(steps[16].line, 11);
 }
 
+TEST(InputScript, ADragFromPlaceToPlacePressesAtOneAndLetsGoAtTheOther)
+{
+    const std::vector<InputStep> steps = parseInputScript("drag out:view to slot:picture:0\n", "s");
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_EQ(steps[0].kind, InputStep::MoveTo);
+    EXPECT_EQ(steps[0].text, "out:view");
+    EXPECT_EQ(steps[1].kind, InputStep::Press);
+    EXPECT_EQ(steps[2].kind, InputStep::MoveTo);
+    EXPECT_EQ(steps[2].text, "slot:picture:0");
+    EXPECT_EQ(steps[3].kind, InputStep::Release);
+}
+
 TEST(InputScript, AKeyAloneAndAPlusKeyAreKeys)
 {
     const std::vector<InputStep> steps = parseInputScript("key space\nkey shift++\ndown lctrl\nup lctrl\n", "s");

@@ -43,6 +43,154 @@ Output run(const std::string& command, const fs::path& dir)
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readText(dir / "out.txt"), readText(dir / "err.txt")};
 }
 
+// The program's screenshot of the saved project at the grabbed time and size equals the
+// studio's picture; answers how many pixels are lit.
+std::size_t expectProgramDrawsTheStudiosPicture(const Output& studio, const fs::path& dir, const std::string& project)
+{
+    std::smatch grabbed;
+    if (!std::regex_search(studio.out, grabbed, std::regex(R"(grab studio\.png at ([0-9.]+) s (\d+)x(\d+))"))) {
+        ADD_FAILURE() << studio.out;
+        return 0;
+    }
+    const Output shot = run(std::string(ZF_PROGRAM) + " --screenshot " + grabbed[1].str() + " program.png --size " +
+                                grabbed[2].str() + "x" + grabbed[3].str() + " --project " + project + " --music " + ZF_TRACK,
+                            dir);
+    EXPECT_EQ(shot.status, 0) << shot.err;
+    const PixelImage fromStudio = readPng((dir / "studio.png").string());
+    const PixelImage fromProgram = readPng((dir / "program.png").string());
+    EXPECT_EQ(fromStudio.size(), fromProgram.size());
+    if (fromStudio.size() != fromProgram.size())
+        return 0;
+    std::size_t differing = 0, lit = 0;
+    for (std::size_t i = 0; i < fromStudio.pixelCount(); ++i) {
+        differing += !(fromStudio.pixels()[i] == fromProgram.pixels()[i]);
+        const Rgba8 p = fromStudio.pixels()[i];
+        lit += p.r + p.g + p.b > 120;
+    }
+    EXPECT_EQ(differing, 0u) << "of " << fromStudio.pixelCount() << " pixels";
+    return lit;
+}
+
+// A session's steps, written as the author's actions.
+class Session {
+public:
+    Session& raw(const std::string& lines)
+    {
+        text_ += lines;
+        return *this;
+    }
+    // The palette, opened on the graph's background (a new root) or on an input slot.
+    Session& addRoot(const std::string& cls) { return raw("rclick graph\nwait 3\n" + pick(cls)); }
+    Session& add(const std::string& slot, const std::string& cls) { return raw("rclick slot:" + slot + "\nwait 3\n" + pick(cls)); }
+    // The box's menu: its label.
+    Session& rename(const std::string& key, const std::string& label)
+    {
+        return raw("rclick box:" + key + "\nwait 3\nclick menu:label\nkey ctrl+a\ntext " + label + "\nkey return\nwait 5\n");
+    }
+    // A number typed into the selected node's field (Ctrl-click makes the widget a text box).
+    Session& type(const std::string& field, const std::string& value)
+    {
+        return raw("down lctrl\nclick " + field + "\nup lctrl\nwait 2\nkey ctrl+a\ntext " + value + "\nkey return\nwait 5\n");
+    }
+    Session& choose(const std::string& field, const std::string& word)
+    {
+        return raw("click " + field + "\nwait 3\nclick choice:" + word + "\nwait 5\n");
+    }
+    const std::string& text() const { return text_; }
+
+private:
+    static std::string pick(const std::string& cls)
+    {
+        return "text " + cls + "\nwait 3\nclick palette:" + cls + "\nwait 5\n";
+    }
+    std::string text_ = "wait 10\nkey F3\nwait 10\n";
+};
+
+TEST(GraphBuilding, ALitTexturedTorusWithAGlowIsBuiltThroughThePanels)
+{
+    const fs::path dir = fs::temp_directory_path() / ("zentrofalk_torus_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "empty.zfp") << "graph\ntimeline\n  track\n";
+    Session s;
+    // The scene, drawn into a texture: a node made is selected, so its fields are at hand.
+    s.addRoot("RenderMerge").rename("renderMerge", "view");
+    s.add("view:0", "RenderTarget").type("field:renderToTexture", "1");
+    s.add("view:1", "SceneToRender").add("view/1:0", "Camera").add("view/1/0:0", "SceneAdd");
+    s.add("view/1/0/0:0", "SceneTransform");
+    s.type("field:translation", "2").type("field:translation:1", "3").type("field:translation:2", "4");
+    s.add("view/1/0/0/0:0", "PointLight");
+    s.add("view/1/0/0:1", "Fog").add("view/1/0/0/1:0", "Material").add("view/1/0/0/1/0:0", "SetTexture");
+    s.add("view/1/0/0/1/0/0:0", "SceneTransform").rename("view/1/0/0/1/0/0/0", "turn");
+    s.add("turn:0", "MeshToScene").add("turn/0:0", "Torus");
+    s.add("view/1/0/0/1/0/0:1", "BitmapToRender").add("view/1/0/0/1/0/0/1:0", "PerlinNoise");
+    // The screen: the picture and its blur added over it.
+    s.addRoot("RenderMerge").rename("renderMerge", "screen");
+    s.add("screen:0", "RenderTarget");
+    s.add("screen:1", "Layer2D").rename("screen/1", "picture");
+    s.add("screen:2", "Layer2D").rename("screen/2", "halo");
+    s.choose("field:srcColorFactor", "one").choose("field:dstColorFactor", "one");
+    s.add("halo:0", "fxPS2Blur").rename("halo/0", "glow");
+    // Wired: the scene moves under the picture (nothing else names it), then feeds the glow
+    // by a link.
+    s.raw("click graph\nkey home\nwait 5\n"
+          "drag out:view to slot:picture:0\nwait 5\n"
+          "drag out:view to slot:glow:0\nwait 5\n");
+    // A clip of one bar, its end dragged to bar 3; a key on the turn at the playhead.
+    s.raw("click box:screen\nwait 3\nrclick track:0\nwait 3\nclick trackmenu:clip\nwait 5\n"
+          "move track:0\nwheel -1\nwait 1\nwheel -1\nwait 1\nwheel -1\nwait 1\nwheel -1\nwait 3\n"
+          "drag clipend:0:0 to bar:3\nwait 5\n"
+          "click box:turn\nwait 3\nrclick fieldmenu:rotation\nwait 3\nclick fieldmenu:key\nwait 5\n"
+          "key ctrl+s\nwait 5\ngrab studio.png\nquit\n");
+    std::ofstream(dir / "session.txt") << s.text();
+    const Output studio = run(std::string(ZF_PROGRAM) + " --dev --project empty.zfp --music " + ZF_TRACK +
+                                  " --input-script session.txt",
+                              dir);
+    ASSERT_EQ(studio.status, 0) << studio.err;
+    EXPECT_EQ(readText(dir / "empty.zfp"), "graph\n"
+                                           "  screen: RenderMerge\n"
+                                           "    RenderTarget\n"
+                                           "    picture: Layer2D\n"
+                                           "      view: RenderMerge\n"
+                                           "        RenderTarget\n"
+                                           "          renderToTexture = 1\n"
+                                           "        SceneToRender\n"
+                                           "          Camera\n"
+                                           "            SceneAdd\n"
+                                           "              SceneTransform\n"
+                                           "                translation = (2, 3, 4)\n"
+                                           "                PointLight\n"
+                                           "              Fog\n"
+                                           "                Material\n"
+                                           "                  SetTexture\n"
+                                           "                    turn: SceneTransform\n"
+                                           "                      rotation = curves\n"
+                                           "                        x = curve\n"
+                                           "                          key 0bar 0\n"
+                                           "                        y = curve\n"
+                                           "                          key 0bar 0\n"
+                                           "                        z = curve\n"
+                                           "                          key 0bar 0\n"
+                                           "                      MeshToScene\n"
+                                           "                        Torus\n"
+                                           "                    BitmapToRender\n"
+                                           "                      PerlinNoise\n"
+                                           "    halo: Layer2D\n"
+                                           "      srcColorFactor = one\n"
+                                           "      dstColorFactor = one\n"
+                                           "      glow: fxPS2Blur\n"
+                                           "\n"
+                                           "links\n"
+                                           "  view -> glow at 0\n"
+                                           "\n"
+                                           "timeline\n"
+                                           "  track\n"
+                                           "    clip screen from @1 to @3\n");
+    const Output check = run(std::string(ZF_ZFPROJ) + " check empty.zfp", dir);
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+    EXPECT_GT(expectProgramDrawsTheStudiosPicture(studio, dir, "empty.zfp"), 1000u) << "the torus and its glow";
+    fs::remove_all(dir);
+}
+
 TEST(GraphBuilding, AGraphBuiltThroughThePanelsIsSavedAsWrittenByHand)
 {
     const fs::path dir = fs::temp_directory_path() / ("zentrofalk_building_" + std::to_string(getpid()));
@@ -69,6 +217,9 @@ TEST(GraphBuilding, AGraphBuiltThroughThePanelsIsSavedAsWrittenByHand)
                                           "wait 3\n"
                                           "click palette:Gradient\n"
                                           "wait 5\n"
+                                          "click graph             # the whole graph in view\n"
+                                          "key home\n"
+                                          "wait 3\n"
                                           "click box:layer2D\n"
                                           "wait 3\n"
                                           "rclick track:0          # a clip of one bar at the start\n"
@@ -102,24 +253,7 @@ TEST(GraphBuilding, AGraphBuiltThroughThePanelsIsSavedAsWrittenByHand)
     const Output check = run(std::string(ZF_ZFPROJ) + " check empty.zfp", dir);
     EXPECT_EQ(check.status, 0) << check.out << check.err;
 
-    std::smatch grabbed;
-    ASSERT_TRUE(std::regex_search(studio.out, grabbed, std::regex(R"(grab studio\.png at ([0-9.]+) s (\d+)x(\d+))")))
-        << studio.out;
-    const Output shot = run(std::string(ZF_PROGRAM) + " --screenshot " + grabbed[1].str() + " program.png --size " +
-                                grabbed[2].str() + "x" + grabbed[3].str() + " --project empty.zfp --music " + ZF_TRACK,
-                            dir);
-    ASSERT_EQ(shot.status, 0) << shot.err;
-    const PixelImage fromStudio = readPng((dir / "studio.png").string());
-    const PixelImage fromProgram = readPng((dir / "program.png").string());
-    ASSERT_EQ(fromStudio.size(), fromProgram.size());
-    std::size_t differing = 0, lit = 0;
-    for (std::size_t i = 0; i < fromStudio.pixelCount(); ++i) {
-        differing += !(fromStudio.pixels()[i] == fromProgram.pixels()[i]);
-        const Rgba8 p = fromStudio.pixels()[i];
-        lit += p.r + p.g + p.b > 200;
-    }
-    EXPECT_EQ(differing, 0u);
-    EXPECT_GT(lit, fromStudio.pixelCount() / 4) << "the gradient is in the picture";
+    EXPECT_GT(expectProgramDrawsTheStudiosPicture(studio, dir, "empty.zfp"), 100000u) << "the gradient is in the picture";
     fs::remove_all(dir);
 }
 

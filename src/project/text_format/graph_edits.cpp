@@ -219,7 +219,7 @@ std::string GraphEdits::labelOrMake(int item, LineEdits& edits, std::vector<std:
 
 StructureChange GraphEdits::done(const LineEdits& edits, std::vector<std::string> notes) const
 {
-    return {edits.apply(texts_), std::move(notes), 0};
+    return {edits.apply(texts_), std::move(notes), 0, {}};
 }
 
 // ---- where new lines go ----
@@ -306,15 +306,25 @@ StructureChange GraphEdits::addRoot(int typeId, int near)
     const std::string label = freeLabel(layoutOf(typeId).name);
     LineEdits edits;
     insertAsRoot(near, {styleLine(label + ": " + layoutOf(typeId).name, 0)}, edits);
-    return done(edits);
+    StructureChange change = done(edits);
+    change.label = label;
+    return change;
 }
 
 StructureChange GraphEdits::addInput(int parent, std::size_t slot, int typeId)
 {
-    const SourcePlace at = childInsertPlace(parent, std::min(slot, node(parent).children.size()));
+    const std::vector<doc::Node>& children = node(parent).children;
+    const std::size_t child = std::min(slot, children.size());
+    const SourcePlace at = childInsertPlace(parent, child);
     LineEdits edits;
     edits.insert(at.file, at.line, {styled(childIndent(parent), layoutOf(typeId).name)});
-    return done(edits);
+    StructureChange change = done(edits);
+    // Items are numbered in tree order: after the parent and the subtrees of the children
+    // before it.
+    change.item = parent + 1;
+    for (std::size_t c = 0; c < child; ++c)
+        change.item += doc::treeSize(children[c]);
+    return change;
 }
 
 StructureChange GraphEdits::connect(int from, int to, std::size_t slot)
@@ -334,8 +344,15 @@ StructureChange GraphEdits::connect(int from, int to, std::size_t slot)
         const SourcePlace at = childInsertPlace(to, std::min(slot, node(to).children.size()));
         edits.insert(at.file, at.line, lines_.blockLines(block, block.indent, childIndent(to)));
         edits.remove(block.file, block.first, block.last);
-        if (block.first > 1 && lines_.line({block.file, block.first - 1}).empty())
+        // The blank line that set it apart goes with it: the one before it, or after it when
+        // it came first.
+        const auto blank = [&](int line) {
+            return line >= 1 && line <= lines_.lineCount(block.file) && lines_.line({block.file, line}).empty();
+        };
+        if (blank(block.first - 1))
             edits.remove(block.file, block.first - 1, block.first - 1);
+        else if (blank(block.last + 1))
+            edits.remove(block.file, block.last + 1, block.last + 1);
         return done(edits);
     }
     std::vector<std::string> made;
@@ -349,6 +366,9 @@ StructureChange GraphEdits::connect(int from, int to, std::size_t slot)
     if (!header.empty())
         lines = {"", header};
     lines.push_back(styled(indent, sourceLabel + " -> " + targetLabel + " at " + std::to_string(slot)));
+    // A new section is set apart from the one that follows it.
+    if (!header.empty() && at.line <= lines_.lineCount(at.file) && !lines_.line(at).empty())
+        lines.push_back("");
     edits.insert(at.file, at.line, lines);
     return done(edits);
 }

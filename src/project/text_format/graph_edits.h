@@ -34,7 +34,10 @@ struct TempoMap;
 struct StructureChange {
     std::map<std::string, std::string> texts;
     std::vector<std::string> notes;
-    int item = 0; // the node the edit made or moved, as item of the edited project (0: none)
+    // The node the edit made, in the edited project: its item, or its label when it has one
+    // (a new root); neither when the edit made none.
+    int item = 0;
+    std::string label;
 };
 
 // One input of a node: a child written under it, or a link line naming it as the target.
