@@ -11,6 +11,8 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <chrono>
+#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -254,6 +256,64 @@ TEST(GraphBuilding, AGraphBuiltThroughThePanelsIsSavedAsWrittenByHand)
     EXPECT_EQ(check.status, 0) << check.out << check.err;
 
     EXPECT_GT(expectProgramDrawsTheStudiosPicture(studio, dir, "empty.zfp"), 100000u) << "the gradient is in the picture";
+    fs::remove_all(dir);
+}
+
+// Copy in one studio, paste in another while the first still runs: a virtual display's
+// clipboard lives only as long as the program that owns it.
+TEST(GraphBuilding, ASubtreeCopiedInOneStudioPastesIntoAnotherProject)
+{
+    const fs::path dir = fs::temp_directory_path() / ("zentrofalk_clipboard_" + std::to_string(getpid()));
+    fs::create_directories(dir / "a");
+    fs::create_directories(dir / "b");
+    // Named for this run alone: the first studio is stopped by its name.
+    const std::string source = "copied_from_" + std::to_string(getpid()) + ".zfp";
+    std::ofstream(dir / "a" / source) << "graph\n"
+                                          "  level: FloatOperator\n"
+                                          "    value = 0.75\n"
+                                          "  pick: SwitchFloat\n"
+                                          "    selector = 1\n"
+                                          "    FloatOperator\n"
+                                          "      value = level * 2\n"
+                                          "    FloatOperator\n"
+                                          "      value = link level\n"
+                                          "timeline\n"
+                                          "  track\n"
+                                          "    clip pick from 0 to 4\n";
+    const std::string b = "graph\n"
+                          "  pick: FloatOperator\n"
+                          "    value = 2\n"
+                          "timeline\n"
+                          "  track\n"
+                          "    clip pick from 0 to 4\n";
+    std::ofstream(dir / "b" / "b.zfp") << b;
+    // The first studio copies and then stays open until the second has pasted.
+    std::ofstream(dir / "a" / "session.txt") << "wait 10\nkey F3\nwait 10\nclick box:pick\nwait 3\nkey ctrl+c\nwait 3\n"
+                                                "grab copied.png\nwait 100000\n";
+    std::ofstream(dir / "b" / "session.txt") << "wait 10\nkey F3\nwait 10\nclick graph\nkey ctrl+v\nwait 5\n"
+                                                "key ctrl+s\nwait 5\nquit\n";
+    const std::string studio = std::string(ZF_PROGRAM) + " --dev --project ";
+    const std::string script = " --music " + std::string(ZF_TRACK) + " --input-script session.txt";
+    std::thread first([&] { run(studio + source + script, dir / "a"); });
+    // Until the first says it copied (it grabs its picture right after).
+    for (int i = 0; i < 600 && readText(dir / "a" / "out.txt").find("grab copied.png") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const Output second = run(studio + "b.zfp" + script, dir / "b");
+    EXPECT_EQ(std::system(("pkill -f -- '--project " + source + "'").c_str()), 0) << "the first studio ran on";
+    first.join();
+    ASSERT_EQ(second.status, 0) << second.err;
+    // pick is taken in b: the copy is pick2; level is not in b: its value, 0.75, takes its place.
+    EXPECT_EQ(readText(dir / "b" / "b.zfp"), b.substr(0, b.find("timeline")) +
+                                                 "\n"
+                                                 "  pick2: SwitchFloat\n"
+                                                 "    selector = 1\n"
+                                                 "    FloatOperator\n"
+                                                 "      value = 0.75 * 2\n"
+                                                 "    FloatOperator\n"
+                                                 "      value = 0.75\n" +
+                                                 b.substr(b.find("timeline")));
+    const Output check = run(std::string(ZF_ZFPROJ) + " check b.zfp", dir / "b");
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
     fs::remove_all(dir);
 }
 
