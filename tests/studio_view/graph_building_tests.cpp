@@ -299,7 +299,7 @@ TEST(GraphBuilding, ASubtreeCopiedInOneStudioPastesIntoAnotherProject)
     for (int i = 0; i < 600 && readText(dir / "a" / "out.txt").find("grab copied.png") == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const Output second = run(studio + "b.zfp" + script, dir / "b");
-    EXPECT_EQ(std::system(("pkill -f -- '--project " + source + "'").c_str()), 0) << "the first studio ran on";
+    EXPECT_EQ(std::system(("pkill -f -- '[-]-project " + source + "'").c_str()), 0) << "the first studio ran on";
     first.join();
     ASSERT_EQ(second.status, 0) << second.err;
     // pick is taken in b: the copy is pick2; level is not in b: its value, 0.75, takes its place.
