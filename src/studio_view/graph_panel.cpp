@@ -181,6 +181,12 @@ void GraphPanel::draw(EditSession& session, StudioPlaces& places)
     ImGui::InvisibleButton("canvas", size_,
                            ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
                                ImGuiButtonFlags_MouseButtonMiddle);
+    // A box dragged out of the graph carries its node: the timeline takes it as a clip.
+    if (drag_ && drag_->kind == Drag::Box && ImGui::BeginDragDropSource(ImGuiDragDropFlags_SourceAllowNullID)) {
+        ImGui::SetDragDropPayload(graphNodePayload, &drag_->item, sizeof drag_->item);
+        ImGui::Text("%s: drop it on a track for a clip", scene_->nodeOf(drag_->item)->title.c_str());
+        ImGui::EndDragDropSource();
+    }
     places.mark("graph", ImVec2(origin_.x + size_.x - 30, origin_.y + size_.y - 30));
     ImDrawList& draw = *ImGui::GetWindowDrawList();
     draw.PushClipRect(origin_, ImVec2(origin_.x + size_.x, origin_.y + size_.y), true);
@@ -295,7 +301,9 @@ void GraphPanel::handlePointer(EditSession& session)
         drag_.reset();
         const std::optional<Slot> slot = slotUnder(mouse);
         const int box = boxUnder(mouse);
-        if (d.kind == Drag::Box && distance(mouse, d.grabbed) > 3) {
+        const bool inside = mouse.x >= origin_.x && mouse.y >= origin_.y && mouse.x <= origin_.x + size_.x &&
+                            mouse.y <= origin_.y + size_.y;
+        if (d.kind == Drag::Box && inside && distance(mouse, d.grabbed) > 3) {
             try {
                 scene_->pin(d.item, {d.start.x + (mouse.x - d.grabbed.x) / zoom_, d.start.y + (mouse.y - d.grabbed.y) / zoom_});
             } catch (const std::exception&) {

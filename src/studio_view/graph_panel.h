@@ -26,6 +26,9 @@ namespace zf {
 
 class EditSession;
 
+// What a box dragged out of the graph carries: its item, an int.
+inline constexpr const char* graphNodePayload = "zf-graph-node";
+
 class GraphPanel {
 public:
     void draw(EditSession& session, StudioPlaces& places);

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <optional>
+#include <utility>
 
 #include "studio/edit_session.h"
 #include "project/text_format/source_editor.h"
@@ -12,6 +15,7 @@
 #include "project/text_format/tempo_map.h"
 #include "render/gl.h"
 #include "studio_view/panel_drawing.h"
+#include "studio_view/graph_panel.h"
 #include "studio_view/panel_layout.h"
 
 namespace zf {
@@ -185,6 +189,19 @@ void TimelinePanel::draw(EditSession& session, const TempoMap& tempo, const Musi
         }
     }
     drawMenu(session, tempo, places);
+    // A node dragged from the graph and let go over a track: a clip of it from the beat there,
+    // one bar long.
+    std::optional<std::pair<int, int>> dropped; // track, item
+    if (ImGui::BeginDragDropTarget()) {
+        if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload(graphNodePayload)) {
+            const float row = (my - origin.y - view_.rulerHeight) / view_.trackHeight;
+            int item = 0;
+            std::memcpy(&item, payload->Data, sizeof item);
+            if (row >= 0 && row < static_cast<float>(document.timeline.size()))
+                dropped = std::pair{static_cast<int>(row), item};
+        }
+        ImGui::EndDragDropTarget();
+    }
     if (ImGui::IsItemActivated()) {
         const TimelineHit hit = layout.hitTest(mx, my);
         if (hit.part == TimelineHit::Body || hit.part == TimelineHit::Start || hit.part == TimelineHit::End) {
@@ -229,6 +246,13 @@ void TimelinePanel::draw(EditSession& session, const TempoMap& tempo, const Musi
         grab_.reset();
         if (std::abs(moved) * view_.pixelsPerSecond >= 2)
             session.setClipTimes(hit.track, hit.clip, clipSteps(std::max(0.0, start)), clipSteps(std::max(0.0, stop)));
+    }
+    if (dropped) {
+        const double start = snapToBeat(view_.secondsAt(mx), tempo, !io.KeyAlt);
+        const auto [track, item] = *dropped;
+        session.restructure([&](GraphEdits& e) {
+            return e.addClip(static_cast<std::size_t>(track), item, clipSteps(start), clipSteps(start + tempo.barSeconds()));
+        });
     }
     ImGui::End();
 }

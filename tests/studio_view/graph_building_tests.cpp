@@ -137,8 +137,9 @@ TEST(GraphBuilding, ALitTexturedTorusWithAGlowIsBuiltThroughThePanels)
     s.raw("click graph\nkey home\nwait 5\n"
           "drag out:view to slot:picture:0\nwait 5\n"
           "drag out:view to slot:glow:0\nwait 5\n");
-    // A clip of one bar, its end dragged to bar 3; a key on the turn at the playhead.
-    s.raw("click box:screen\nwait 3\nrclick track:0\nwait 3\nclick trackmenu:clip\nwait 5\n"
+    // The screen's box dragged onto the track: a clip of one bar, its end dragged to bar 3; a
+    // key on the turn at the playhead.
+    s.raw("drag box:screen to track:0\nwait 5\n"
           "move track:0\nwheel -1\nwait 1\nwheel -1\nwait 1\nwheel -1\nwait 1\nwheel -1\nwait 3\n"
           "drag clipend:0:0 to bar:3\nwait 5\n"
           "click box:turn\nwait 3\nrclick fieldmenu:rotation\nwait 3\nclick fieldmenu:key\nwait 5\n"
