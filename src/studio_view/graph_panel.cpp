@@ -9,7 +9,9 @@
 #include <stdexcept>
 
 #include "graph/type_ids.h"
+#include "playback/demo_run.h"
 #include "project/factory.h"
+#include "project/project_loader.h"
 #include "project/text_format/class_layouts.h"
 #include "project/text_format/source_editor.h"
 #include "project/text_format/tempo_map.h"
@@ -192,7 +194,7 @@ void GraphPanel::draw(EditSession& session, StudioPlaces& places)
     draw.PushClipRect(origin_, ImVec2(origin_.x + size_.x, origin_.y + size_.y), true);
     draw.AddRectFilled(origin_, ImVec2(origin_.x + size_.x, origin_.y + size_.y), IM_COL32(22, 24, 28, 255));
     drawWires(draw);
-    drawBoxes(draw, session.selected(), places);
+    drawBoxes(draw, session, places);
     draw.PopClipRect();
 
     handlePointer(session);
@@ -215,7 +217,7 @@ void GraphPanel::drawWires(ImDrawList& draw) const
             wire(draw, outputAt(*from), toScreen({to->at.x, to->at.y + to->height / 2}), IM_COL32(110, 150, 220, 150), 1);
             continue;
         }
-        const ImU32 colour = w.kind == GraphWire::Input ? IM_COL32(190, 190, 190, 220) : IM_COL32(230, 160, 60, 220);
+        const ImU32 colour = w.kind == GraphWire::Input ? IM_COL32(190, 190, 190, 220) : IM_COL32(230, 160, 60, 110);
         wire(draw, outputAt(*from), slotAt(*to, w.slot, inputCount(w.to) + 1), colour, 1.5f);
     }
     if (drag_ && (drag_->kind == Drag::Wire || drag_->kind == Drag::Input)) {
@@ -226,8 +228,10 @@ void GraphPanel::drawWires(ImDrawList& draw) const
     }
 }
 
-void GraphPanel::drawBoxes(ImDrawList& draw, int selected, StudioPlaces& places) const
+void GraphPanel::drawBoxes(ImDrawList& draw, EditSession& session, StudioPlaces& places)
 {
+    const int selected = session.selected();
+    const Project& project = session.run().project();
     const ImVec2 end(origin_.x + size_.x, origin_.y + size_.y);
     for (const GraphSceneNode& n : scene_->nodes()) {
         GraphPoint at = n.at;
@@ -250,6 +254,9 @@ void GraphPanel::drawBoxes(ImDrawList& draw, int selected, StudioPlaces& places)
             if (n.title != n.className && zoom_ > 0.7f)
                 draw.AddText(ImVec2(a.x + 8 * zoom_, a.y + 17 * zoom_), IM_COL32(190, 190, 190, 255), n.className.c_str());
         }
+        if (n.height > graphBoxHeight && zoom_ > 0.3f && static_cast<std::size_t>(n.item) < project.items.size())
+            thumbnails_.draw(draw, n.item, *project.items[static_cast<std::size_t>(n.item)],
+                             toScreen({at.x + 6, at.y + graphBoxHeight}), toScreen({at.x + n.width - 6, at.y + n.height - 6}));
         const std::size_t slots = n.generated ? 0 : inputCount(n.item) + 1;
         for (std::size_t s = 0; s < slots; ++s)
             draw.AddCircleFilled(slotAt(n, s, slots), slotRadius * std::min(zoom_, 1.0f),

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "studio/graph_scene.h"
+#include "studio_view/graph_thumbnails.h"
 #include "studio_view/places.h"
 
 namespace zf {
@@ -35,7 +36,11 @@ public:
     void toggle() { open_ = !open_; }
     bool isOpen() const { return open_; }
     // The session read its source again.
-    void reloaded() { drag_.reset(); }
+    void reloaded()
+    {
+        drag_.reset();
+        thumbnails_.clear();
+    }
     const GraphScene* scene() const { return scene_ ? &*scene_ : nullptr; }
 
 private:
@@ -68,7 +73,7 @@ private:
     void frame(GraphBox box);
 
     void drawWires(ImDrawList& draw) const;
-    void drawBoxes(ImDrawList& draw, int selected, StudioPlaces& places) const;
+    void drawBoxes(ImDrawList& draw, EditSession& session, StudioPlaces& places);
     void handlePointer(EditSession& session);
     void handleKeys(EditSession& session);
     void drawPalette(EditSession& session, StudioPlaces& places);
@@ -79,6 +84,7 @@ private:
 
     bool open_ = false;
     std::optional<GraphScene> scene_;
+    GraphThumbnails thumbnails_;
     std::string scenePath_;
     ImVec2 origin_, size_;
     GraphPoint pan_;   // the world point at the canvas's top-left

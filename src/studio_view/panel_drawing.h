@@ -31,6 +31,9 @@ bool beginClearedPanel(const char* name, ImGuiWindowFlags flags = 0);
 void beginOpaque(ImDrawList& draw);
 void endOpaque(ImDrawList& draw);
 
+// A GL texture as Dear ImGui's backend names it.
+inline ImTextureID textureId(GLuint texture) { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture)); }
+
 // `image` into `texture` (made when it has no name yet), to show with Dear ImGui: nearest
 // pixels when enlarged, `minFilter` when made smaller.
 void uploadImage(GlTexture& texture, const PixelImage& image, GLint minFilter);

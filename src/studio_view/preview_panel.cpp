@@ -32,8 +32,6 @@ constexpr float previewWidth = 340;
 constexpr Vector2i sceneSize{320, 180};
 constexpr std::size_t mostEdges = 6000; // a wireframe's lines drawn, at most
 
-ImTextureID textureId(GLuint texture) { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture)); }
-
 // An image of `w` x `h` as large as the panel allows, its alpha not blended over the panel.
 // The picture as large as the window's room allows, never larger than it is, in its own shape.
 void showTexture(GLuint texture, int w, int h, bool flipped)
