@@ -61,6 +61,11 @@ float distance(ImVec2 a, ImVec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 void wire(ImDrawList& draw, ImVec2 from, ImVec2 to, ImU32 colour, float thickness)
 {
     const float bend = std::max(24.0f, std::abs(to.y - from.y) * 0.5f);
+    // A wire wholly outside the view costs its shapes all the same: it is left out.
+    const ImVec2 low = draw.GetClipRectMin(), high = draw.GetClipRectMax();
+    if (std::max(from.x, to.x) < low.x || std::min(from.x, to.x) > high.x ||
+        std::max(from.y, to.y) + bend < low.y || std::min(from.y, to.y) - bend > high.y)
+        return;
     draw.AddBezierCubic(from, ImVec2(from.x, from.y - bend), ImVec2(to.x, to.y + bend), to, colour, thickness, 16);
 }
 
@@ -152,7 +157,14 @@ void GraphPanel::draw(EditSession& session, StudioPlaces& places)
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos(ImVec2(0, display.y * 0.45f), panelPlacement());
     ImGui::SetNextWindowSize(ImVec2(std::max(display.x - inspectorWidth, 200.0f), display.y * 0.35f), panelPlacement());
-    if (!ImGui::Begin("graph", &open_, ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse)) {
+    // The canvas fills the window edge to edge and paints its own background: a software
+    // rasterizer pays for every blended pixel, and the window's would be painted over.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    const bool shown = ImGui::Begin("graph", &open_,
+                                    ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
+                                        ImGuiWindowFlags_NoBackground);
+    ImGui::PopStyleVar();
+    if (!shown) {
         ImGui::End();
         return;
     }
