@@ -406,7 +406,18 @@ bool EditSession::restructure(const Structure& change)
         [&](SourceEditor& e) {
             GraphEdits edits(e.compiled(), e.texts(), e.files().front(), builtinTempoMap());
             StructureChange c = change(edits);
-            e.replaceTexts(c.texts);
+            // An input of a family its slot does not take is refused, with the check's words.
+            const Diagnostics before = inputFamilyProblems(e.compiled().document);
+            e.replaceTexts(c.texts, [&](const CompiledProject& compiled) {
+                for (Diagnostic problem : inputFamilyProblems(compiled.document)) {
+                    const auto same = [&](const Diagnostic& old) { return old.message == problem.message; };
+                    if (std::none_of(before.begin(), before.end(), same)) {
+                        compiled.sourceMap.locate(problem);
+                        throw std::invalid_argument(
+                            formatDiagnostic(problem.file.empty() ? live_->path() : problem.file, problem));
+                    }
+                }
+            });
             notes = std::move(c.notes);
             made = c.item;
             madeLabel = c.label;

@@ -16,7 +16,7 @@
 #include "project/text_format/source_editor.h"
 #include "project/text_format/tempo_map.h"
 #include "studio/edit_session.h"
-#include "studio/input_fit.h"
+#include "project/input_fit.h"
 #include "studio/live_project.h"
 #include "studio/name_search.h"
 #include "studio_view/panel_layout.h"

@@ -10,6 +10,7 @@
 #include "project/text_format/class_layouts.h"
 #include "project/text_format/graph_edits.h"
 #include "project/text_format/node_labels.h"
+#include "project/text_format/project_warnings.h"
 #include "project/text_format/source_editor.h"
 #include "project/text_format/source_numbers.h"
 #include "project/text_format/tempo_map.h"
@@ -414,6 +415,19 @@ TEST_F(GraphEditsOnASmallProject, AnEditTheCompilerRefusesChangesNothing)
     const std::string before = editor.texts().at("small.zfp");
     EXPECT_THROW(editor.replaceTexts(broken.texts), CompileError);
     EXPECT_EQ(editor.texts().at("small.zfp"), before);
+}
+
+TEST_F(GraphEditsOnASmallProject, AnEditItsAcceptanceRefusesChangesNothing)
+{
+    const StructureChange change = edits().addInput(item("blur"), 0, findType("Torus")->id);
+    EXPECT_THROW(editor.replaceTexts(change.texts,
+                                     [](const CompiledProject& compiled) {
+                                         if (!inputFamilyProblems(compiled.document).empty())
+                                             throw std::invalid_argument(inputFamilyProblems(compiled.document).front().message);
+                                     }),
+                 std::invalid_argument);
+    EXPECT_EQ(editor.texts().at("small.zfp"), small);
+    EXPECT_FALSE(editor.undo()) << "nothing to undo";
 }
 
 TEST(CompilerTracks, AnEmptyTrackIsKeptInTheSourceAndLeftOutOfTheBlob)

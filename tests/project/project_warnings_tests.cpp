@@ -70,6 +70,10 @@ TEST(ProjectWarnings, EachOnASmallSource)
          withClips("  screen: Layer2D\n    size = (1, 1)\n    BitmapToRender\n      Canvas\n        width = 16384\n        height = 4\n",
                    "    clip screen from 0 to 10\n"),
          "6:9: Canvas: 'width' 16384 is more than a picture can be drawn at (8192 a side)"},
+        {"a mesh as a bitmap filter's input",
+         withClips("  screen: Layer2D\n    size = (1, 1)\n    BitmapToRender\n      Merge\n        Gradient\n        Torus\n",
+                   "    clip screen from 0 to 10\n"),
+         "7:9: input 1 of Merge is a mesh (Torus), but it takes two bitmaps: the base, then the overlay: it is ignored"},
         {"a link into a node that takes no inputs",
          "graph\n" + std::string(layer) + "  ramp: FloatOperator\n    value = 2\n  level: FloatOperator\n    value = 1\n" +
              "links\n  ramp -> level at 0\ntimeline\n  track\n    clip screen from 0 to 10\n    clip level from 10 to 20\n",

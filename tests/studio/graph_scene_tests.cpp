@@ -11,7 +11,7 @@
 #include "project/text_format/project_compiler.h"
 #include "project/text_format/source_editor.h"
 #include "studio/graph_scene.h"
-#include "studio/input_fit.h"
+#include "project/input_fit.h"
 
 namespace zf {
 namespace {

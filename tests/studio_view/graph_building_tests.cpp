@@ -260,6 +260,43 @@ TEST(GraphBuilding, AGraphBuiltThroughThePanelsIsSavedAsWrittenByHand)
     fs::remove_all(dir);
 }
 
+TEST(GraphBuilding, AWireOfAFamilyTheSlotDoesNotTakeIsRefused)
+{
+    const fs::path dir = fs::temp_directory_path() / ("zentrofalk_family_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string source = "graph\n"
+                               "  spare: Torus\n"
+                               "  screen: Layer2D\n"
+                               "    BitmapToRender\n"
+                               "      blur: Blur\n"
+                               "        Gradient\n"
+                               "  ring: MeshToScene\n"
+                               "timeline\n"
+                               "  track\n"
+                               "    clip screen from 0 to 4\n";
+    std::ofstream(dir / "p.zfp") << source;
+    // A mesh into a blur's slot: refused. The same mesh into a MeshToScene: taken (it moves).
+    std::ofstream(dir / "session.txt") << "wait 10\nkey F3\nwait 10\nclick graph\nkey home\nwait 3\n"
+                                          "drag out:spare to slot:blur:0\nwait 5\n"
+                                          "drag out:spare to slot:ring:0\nwait 5\n"
+                                          "key ctrl+s\nwait 5\nquit\n";
+    const Output studio = run(std::string(ZF_PROGRAM) + " --dev --project p.zfp --music " + ZF_TRACK +
+                                  " --input-script session.txt",
+                              dir);
+    ASSERT_EQ(studio.status, 0) << studio.err;
+    EXPECT_EQ(readText(dir / "p.zfp"), "graph\n"
+                                       "  screen: Layer2D\n"
+                                       "    BitmapToRender\n"
+                                       "      blur: Blur\n"
+                                       "        Gradient\n"
+                                       "  ring: MeshToScene\n"
+                                       "    spare: Torus\n"
+                                       "timeline\n"
+                                       "  track\n"
+                                       "    clip screen from 0 to 4\n");
+    fs::remove_all(dir);
+}
+
 // Copy in one studio, paste in another while the first still runs: a virtual display's
 // clipboard lives only as long as the program that owns it.
 TEST(GraphBuilding, ASubtreeCopiedInOneStudioPastesIntoAnotherProject)

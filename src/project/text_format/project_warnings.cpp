@@ -1,5 +1,7 @@
 #include "project/text_format/project_warnings.h"
 
+#include "project/input_fit.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -307,7 +309,68 @@ void checkIgnoredInputs(const doc::Document& document, Diagnostics& out)
     }
 }
 
+const char* familyWord(Family f)
+{
+    switch (f) {
+    case Family::Value: return "a value";
+    case Family::Bitmap: return "a bitmap";
+    case Family::Mesh: return "a mesh";
+    case Family::Spline: return "a spline";
+    case Family::Render: return "a render operator";
+    case Family::Scene: return "a scene node";
+    }
+    return "";
+}
+
+// An input of a family its class's own words do not name for that slot: the class takes it as
+// no input at all. Inputs are counted as the loader puts them: the children, then the links
+// inserted at their positions.
+void checkInputFamilies(const doc::Document& document, Diagnostics& out)
+{
+    const std::vector<const doc::Node*> items = doc::itemTable(document.graph);
+    struct Input {
+        int item;
+        SourcePos pos;
+    };
+    std::vector<std::vector<Input>> inputs(items.size());
+    doc::forEachNode(document.graph, [&](const doc::Node& node, int item) {
+        int child = item + 1;
+        for (const doc::Node& c : node.children) {
+            inputs[static_cast<std::size_t>(item)].push_back({child, c.pos});
+            child += doc::treeSize(c);
+        }
+    });
+    for (const doc::Link& link : document.graph.links) {
+        const int target = link.target.index, source = link.source.index;
+        if (target <= 0 || source <= 0 || target >= static_cast<int>(items.size()) || source >= static_cast<int>(items.size()))
+            continue;
+        std::vector<Input>& list = inputs[static_cast<std::size_t>(target)];
+        const auto at = std::min(static_cast<std::size_t>(std::max(link.position, 0)), list.size());
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), {source, link.pos});
+    }
+    for (std::size_t item = 1; item < items.size(); ++item) {
+        const doc::Node& node = *items[item];
+        for (std::size_t slot = 0; slot < inputs[item].size(); ++slot) {
+            const std::optional<Family> wanted = inputFamily(node.typeId, slot);
+            const doc::Node& input = *items[static_cast<std::size_t>(inputs[item][slot].item)];
+            const Family given = familyOf(input.typeId);
+            if (!wanted || *wanted == given || (given == Family::Value && *wanted == Family::Value))
+                continue;
+            out.push_back({inputs[item][slot].pos, "input " + std::to_string(slot) + " of " + nameOf(node) + " is " +
+                                                       familyWord(given) + " (" + nameOf(input) + "), but it takes " +
+                                                       operatorClasses().inputs(node.typeId) + ": it is ignored"});
+        }
+    }
+}
+
 } // namespace
+
+Diagnostics inputFamilyProblems(const doc::Document& document)
+{
+    Diagnostics out;
+    checkInputFamilies(document, out);
+    return out;
+}
 
 Diagnostics projectWarnings(const doc::Document& document, const OperatorCatalog& catalog)
 {
@@ -315,6 +378,7 @@ Diagnostics projectWarnings(const doc::Document& document, const OperatorCatalog
     checkClips(document, out);
     checkReachable(document, out);
     checkIgnoredInputs(document, out);
+    checkInputFamilies(document, out);
     checkClipRootsDraw(document, out);
     checkSilentSpectrum(document, out);
     checkSteppedNumbers(document, out);

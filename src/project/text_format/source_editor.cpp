@@ -426,7 +426,7 @@ bool SourceEditor::step(std::vector<Change>& from, std::vector<Change>& to)
     return true;
 }
 
-void SourceEditor::replaceTexts(const std::map<std::string, std::string>& texts)
+void SourceEditor::replaceTexts(const std::map<std::string, std::string>& texts, const Acceptance& accept)
 {
     const std::map<std::string, std::string> before = texts_;
     std::vector<Change> inverses;
@@ -454,7 +454,9 @@ void SourceEditor::replaceTexts(const std::map<std::string, std::string>& texts)
     ++revision_;
     try {
         compile();
-    } catch (const CompileError&) {
+        if (accept)
+            accept(compiled_);
+    } catch (const std::exception&) {
         texts_ = before;
         compile();
         throw;

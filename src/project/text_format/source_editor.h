@@ -58,7 +58,10 @@ public:
     // A structural edit (graph_edits.h): each file given becomes that text, as one step that
     // undo takes back whole. Throws CompileError, the texts left as they were, when the
     // project does not compile so.
-    void replaceTexts(const std::map<std::string, std::string>& texts);
+    // `accept`, when given, looks at the project compiled so and throws std::invalid_argument
+    // to refuse it, which leaves everything as it was too.
+    using Acceptance = std::function<void(const CompiledProject&)>;
+    void replaceTexts(const std::map<std::string, std::string>& texts, const Acceptance& accept = {});
 
     bool undo();
     bool redo();

@@ -1,4 +1,4 @@
-#include "studio/input_fit.h"
+#include "project/input_fit.h"
 
 #include <algorithm>
 #include <cctype>
