@@ -430,6 +430,38 @@ TEST_F(GraphEditsOnASmallProject, AnEditItsAcceptanceRefusesChangesNothing)
     EXPECT_FALSE(editor.undo()) << "nothing to undo";
 }
 
+TEST(GraphEditsLinks, LinksKeepTheirPlaceAmongTheChildrenWhenAChildComesOrGoes)
+{
+    const std::string text = "graph\n"
+                             "  a: FloatOperator\n"
+                             "  pick: SwitchFloat\n"
+                             "    first: FloatOperator\n"
+                             "    second: FloatOperator\n"
+                             "links\n"
+                             "  a -> pick at 1\n"
+                             "timeline\n"
+                             "  track\n"
+                             "    clip pick from 0 to 1\n";
+    SourceEditor editor("l.zfp", [&](const std::string&, std::string&) -> std::optional<std::string> { return text; });
+    const auto edits = [&] { return GraphEdits(editor.compiled(), editor.texts(), "l.zfp", builtinTempoMap()); };
+    const int pick = doc::findItem(editor.compiled().document.graph, "pick");
+    // Inputs as the loader puts them: first, a, second.
+    const std::vector<InputSlot> before = edits().inputsOf(pick);
+    ASSERT_EQ(before.size(), 3u);
+    EXPECT_EQ(before[1].link, 0);
+    const StructureChange added = edits().addInput(pick, 0, findType("FloatOperator")->id);
+    EXPECT_NE(added.texts.at("l.zfp").find("  a -> pick at 2\n"), std::string::npos);
+    editor.replaceTexts(added.texts);
+    // New, first, a, second: `a` still stands before `second`.
+    const std::vector<InputSlot> after = edits().inputsOf(pick);
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_EQ(after[2].link, 0);
+    EXPECT_EQ(after[3].item, doc::findItem(editor.compiled().document.graph, "second"));
+    // Taking the new child out again brings the position back.
+    const StructureChange taken = edits().disconnect(pick, 0);
+    EXPECT_NE(taken.texts.at("l.zfp").find("  a -> pick at 1\n"), std::string::npos);
+}
+
 TEST(CompilerTracks, AnEmptyTrackIsKeptInTheSourceAndLeftOutOfTheBlob)
 {
     const std::string withEmpty = "graph\n  a: FloatOperator\ntimeline\n  track\n  track\n    clip a from 0 to 1\n";

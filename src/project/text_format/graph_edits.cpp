@@ -8,6 +8,7 @@
 
 #include "graph/type_ids.h"
 #include "project/text_format/class_layouts.h"
+#include "project/text_format/graph_edits_support.h"
 #include "project/text_format/field_expression.h"
 #include "project/text_format/source_numbers.h"
 #include "project/text_format/source_printer.h"
@@ -18,13 +19,12 @@
 
 namespace zf {
 
-namespace {
+namespace graph_edits_detail {
 
 [[noreturn]] void refuse(const std::string& why) { throw std::invalid_argument(why); }
 
 std::string spaces(int n) { return std::string(static_cast<std::size_t>(std::max(n, 0)), ' '); }
 
-// A new line at `indent`, laid out as every line of a source is.
 std::string styled(int indent, const std::string& text) { return spaces(indent) + styleLine(text, 0); }
 
 const ClassLayout& layoutOf(int typeId)
@@ -37,9 +37,6 @@ const ClassLayout& layoutOf(int typeId)
 
 std::string nameOf(const doc::Node& n) { return n.label.empty() ? layoutOf(n.typeId).name : n.label; }
 
-// A clip's edge in the notation of `like`. A time worked out from other edges (a copy's end)
-// may land a step or two off the beat the author means, where a key would still be written on
-// it; an edge is exact, so the nearest step that reads as a beat is taken.
 std::string clipEdgeText(std::int32_t steps, const std::string& like, const TempoMap& tempo)
 {
     if (!like.starts_with('@'))
@@ -51,6 +48,12 @@ std::string clipEdgeText(std::int32_t steps, const std::string& like, const Temp
     }
     return timeText(steps, like, TimeSlot::ClipEdge, tempo);
 }
+
+} // namespace graph_edits_detail
+
+using namespace graph_edits_detail;
+
+namespace {
 
 bool isLabelText(std::string_view text);
 
@@ -318,6 +321,7 @@ StructureChange GraphEdits::addInput(int parent, std::size_t slot, int typeId)
     const SourcePlace at = childInsertPlace(parent, child);
     LineEdits edits;
     edits.insert(at.file, at.line, {styled(childIndent(parent), layoutOf(typeId).name)});
+    shiftLinks(parent, child, 1, edits);
     StructureChange change = done(edits);
     // Items are numbered in tree order: after the parent and the subtrees of the children
     // before it.
@@ -341,8 +345,10 @@ StructureChange GraphEdits::connect(int from, int to, std::size_t slot)
     if (parentOf(from) == 0 && !namedElsewhere(source)) {
         // A free root moves under its new parent.
         const SourceBlock block = lines_.blockOf(source.pos);
-        const SourcePlace at = childInsertPlace(to, std::min(slot, node(to).children.size()));
+        const std::size_t child = std::min(slot, node(to).children.size());
+        const SourcePlace at = childInsertPlace(to, child);
         edits.insert(at.file, at.line, lines_.blockLines(block, block.indent, childIndent(to)));
+        shiftLinks(to, child, 1, edits);
         edits.remove(block.file, block.first, block.last);
         // The blank line that set it apart goes with it: the one before it, or after it when
         // it came first.
@@ -413,6 +419,7 @@ StructureChange GraphEdits::disconnect(int parent, std::size_t slot)
     const SourceBlock block = lines_.blockOf(node(input.item).pos);
     insertAsRoot(parent, lines_.blockLines(block, block.indent, 0), edits);
     edits.remove(block.file, block.first, block.last);
+    shiftLinks(parent, static_cast<std::size_t>(input.child), -1, edits);
     return done(edits);
 }
 
@@ -448,6 +455,25 @@ StructureChange GraphEdits::moveChild(int parent, std::size_t from, std::size_t 
     edits.remove(blocks.front().file, blocks.front().first, blocks.back().last);
     edits.insert(blocks.front().file, blocks.front().first, lines);
     return done(edits);
+}
+
+// The links into `parent` placed at or after child `child` (by their `at` position among the
+// children) move `by` places: a child written there (1) or taken out (-1) would otherwise
+// shift them among the inputs.
+void GraphEdits::shiftLinks(int parent, std::size_t child, int by, LineEdits& edits) const
+{
+    const auto at = static_cast<std::int32_t>(child);
+    for (const doc::Link& link : graph().links) {
+        if (link.target.index != parent || link.position < at + (by < 0 ? 1 : 0))
+            continue;
+        const SourcePlace place = lines_.placeOf(link.pos);
+        const std::string& text = lines_.line(place);
+        const std::vector<Token> tokens = lineTokens(text);
+        // SOURCE -> TARGET at POSITION
+        if (tokens.size() < 5)
+            continue;
+        edits.replace(place, replaceToken(text, tokens[4], std::to_string(std::max(0, link.position + by))));
+    }
 }
 
 // ---- fields ----
@@ -587,371 +613,6 @@ StructureChange GraphEdits::rename(int item, const std::string& label)
                                  : replaceToken(text, tokens[0], label + ": " + tokens[0].text));
     if (!n.label.empty())
         renameUses(n.label, label, edits);
-    return done(edits);
-}
-
-// ---- deleting ----
-
-namespace {
-
-// The single input that takes a deleted node's place: one child, of the node's own family.
-const doc::Node* bypassInput(const doc::Node& n, const std::vector<InputSlot>& inputs)
-{
-    if (inputs.size() != 1 || inputs[0].child != 0)
-        return nullptr;
-    const doc::Node& child = n.children[0];
-    return familyOf(child.typeId) == familyOf(n.typeId) ? &child : nullptr;
-}
-
-std::set<std::string> subtreeLabels(const doc::Node& n)
-{
-    std::set<std::string> labels;
-    const std::function<void(const doc::Node&)> walk = [&](const doc::Node& x) {
-        if (!x.label.empty())
-            labels.insert(x.label);
-        for (const doc::Node& c : x.children)
-            walk(c);
-    };
-    walk(n);
-    return labels;
-}
-
-} // namespace
-
-std::vector<std::string> GraphEdits::deletion(int item) const
-{
-    const doc::Node& n = node(item);
-    if (bypassInput(n, inputsOf(item)))
-        return {};
-    std::vector<std::string> goes;
-    const int size = doc::treeSize(n);
-    for (int i = item; i < item + size; ++i)
-        goes.push_back(items_[static_cast<std::size_t>(i)]->label.empty()
-                           ? "#" + std::to_string(i) + " " + layoutOf(items_[static_cast<std::size_t>(i)]->typeId).name
-                           : items_[static_cast<std::size_t>(i)]->label);
-    const std::set<std::string> labels = subtreeLabels(n);
-    for (const doc::Link& l : graph().links)
-        if (labels.count(l.source.label) || labels.count(l.target.label))
-            goes.push_back("the link " + l.source.label + " -> " + l.target.label);
-    for (std::size_t t = 0; t < compiled_.document.timeline.size(); ++t)
-        for (const doc::Clip& c : compiled_.document.timeline[t].clips)
-            if (labels.count(c.root.label))
-                goes.push_back("the clip of " + c.root.label + " on track " + std::to_string(t + 1));
-    for (std::size_t i = 1; i < items_.size(); ++i) {
-        if (static_cast<int>(i) >= item && static_cast<int>(i) < item + size)
-            continue;
-        const doc::Node& other = *items_[i];
-        for (std::size_t f = 0; f < other.fields.size(); ++f)
-            if (other.fields[f].mode == ModeLinked && !other.fields[f].expression &&
-                labels.count(other.fields[f].link.label) && !other.generated)
-                goes.push_back("the link of " + nameOf(other) + "'s " + layoutOf(other.typeId).fields[f].name +
-                               " (back to its default)");
-    }
-    return goes;
-}
-
-StructureChange GraphEdits::remove(int item)
-{
-    const doc::Node& n = node(item);
-    const SourceBlock block = lines_.blockOf(n.pos);
-    LineEdits edits;
-    if (const doc::Node* input = bypassInput(n, inputsOf(item))) {
-        // The input takes the node's place, its label and every use of it.
-        std::vector<std::string> lines = lines_.blockLines(lines_.blockOf(input->pos), lines_.blockOf(input->pos).indent,
-                                                           block.indent);
-        if (!n.label.empty() && input->label.empty()) {
-            const std::vector<Token> tokens = lineTokens(lines.front());
-            lines.front() = replaceToken(lines.front(), tokens[0], n.label + ": " + tokens[0].text);
-        } else if (!n.label.empty()) {
-            renameUses(n.label, input->label, edits);
-        }
-        edits.remove(block.file, block.first, block.last);
-        edits.insert(block.file, block.first, lines);
-        return done(edits, {nameOf(n) + " taken out, its input in its place"});
-    }
-    const std::set<std::string> labels = subtreeLabels(n);
-    const auto removeLine = [&](SourcePos pos) {
-        const SourcePlace p = lines_.placeOf(pos);
-        edits.remove(p.file, p.line, p.line);
-    };
-    for (const doc::Link& l : graph().links)
-        if (labels.count(l.source.label) || labels.count(l.target.label))
-            removeLine(l.pos);
-    for (const doc::Track& t : compiled_.document.timeline)
-        for (const doc::Clip& c : t.clips)
-            if (labels.count(c.root.label))
-                removeLine(c.pos);
-    const int size = doc::treeSize(n);
-    for (std::size_t i = 1; i < items_.size(); ++i) {
-        if ((static_cast<int>(i) >= item && static_cast<int>(i) < item + size) || items_[i]->generated)
-            continue;
-        for (std::size_t f = 0; f < items_[i]->fields.size(); ++f) {
-            const doc::Field& field = items_[i]->fields[f];
-            if (field.mode == ModeLinked && !field.expression && labels.count(field.link.label))
-                takeFieldOut(static_cast<int>(i), f, edits);
-        }
-    }
-    // A root goes with the comment lines right above it and the blank line that set it apart.
-    int first = block.first;
-    if (parentOf(item) == 0) {
-        const auto commentOnly = [&](int line) {
-            const std::string& text = lines_.line({block.file, line});
-            return lineTokens(text).empty() && text.find('#') != std::string::npos;
-        };
-        while (first > 1 && commentOnly(first - 1))
-            --first;
-        if (first > 1 && lines_.line({block.file, first - 1}).empty())
-            --first;
-    }
-    edits.remove(block.file, first, block.last);
-    return done(edits, deletion(item));
-}
-
-// ---- copies ----
-
-StructureChange GraphEdits::duplicate(int item)
-{
-    const std::string text = copyText(item);
-    return paste(text, item);
-}
-
-std::string GraphEdits::copyText(int item) const
-{
-    const doc::Node& n = node(item);
-    const SourceBlock block = lines_.blockOf(n.pos);
-    const std::set<std::string> inside = subtreeLabels(n);
-    // The values of the nodes outside the copy that its fields link to, directly or through
-    // the nodes built for an expression.
-    std::vector<std::string> outside;
-    const std::function<void(const doc::Node&)> walk = [&](const doc::Node& x) {
-        for (const doc::Field& f : x.fields) {
-            if (f.mode != ModeLinked || f.link.label.empty())
-                continue;
-            const int target = doc::findItem(graph(), f.link.label);
-            if (target != 0 && items_[static_cast<std::size_t>(target)]->generated)
-                walk(*items_[static_cast<std::size_t>(target)]);
-            else if (!inside.count(f.link.label))
-                outside.push_back(outsideValueLine(f.link.label, constantOf(graph(), f.link.label)));
-        }
-        for (const doc::Node& c : x.children)
-            walk(c);
-    };
-    walk(n);
-    std::sort(outside.begin(), outside.end());
-    outside.erase(std::unique(outside.begin(), outside.end()), outside.end());
-    std::string text;
-    for (const std::string& line : outside)
-        text += line + "\n";
-    for (const std::string& line : lines_.blockLines(block, block.indent, 0))
-        text += line + "\n";
-    return text;
-}
-
-StructureChange GraphEdits::paste(std::string_view text, int near, int parent, std::size_t slot)
-{
-    std::vector<std::string> taken;
-    PastedNodes pasted = preparePaste(text, [&](const std::string& label) {
-        return doc::findItem(graph(), label) != 0 || std::find(taken.begin(), taken.end(), label) != taken.end();
-    }, [&](const std::string& label) {
-        std::string free = freeLabel(label, taken);
-        taken.push_back(free);
-        return free;
-    });
-    if (pasted.lines.empty())
-        refuse("the text holds no node to paste");
-    LineEdits edits;
-    if (parent != 0) {
-        if (pasted.roots != 1)
-            refuse("an input takes one node, the text holds " + std::to_string(pasted.roots));
-        const SourcePlace at = childInsertPlace(parent, std::min(slot, node(parent).children.size()));
-        std::vector<std::string> lines;
-        for (const std::string& l : pasted.lines)
-            lines.push_back(l.empty() ? l : spaces(childIndent(parent)) + l);
-        edits.insert(at.file, at.line, lines);
-    } else {
-        insertAsRoot(near, pasted.lines, edits);
-    }
-    return done(edits, pasted.notes);
-}
-
-// ---- curves ----
-
-StructureChange GraphEdits::keyAt(int item, std::size_t field, std::int32_t time, const std::vector<std::int32_t>& values)
-{
-    const doc::Node& n = node(item);
-    const ClassLayout& layout = layoutOf(n.typeId);
-    if (field >= n.fields.size())
-        refuse(nameOf(n) + " has no field " + std::to_string(field));
-    const LayoutField& entry = layout.fields[field];
-    const doc::Field& f = n.fields[field];
-    if (entry.kind != BlobField::Parameter && entry.kind != BlobField::OwnValue)
-        refuse("'" + entry.name + "' cannot be animated");
-    if (values.size() != entry.shape.componentCount())
-        refuse("'" + entry.name + "' takes " + std::to_string(entry.shape.componentCount()) + " values");
-    // A curve's keys hold fixed24 values for every kind of field (a colour's channel 255 is
-    // 255.0).
-    const auto valueText = [](std::int32_t v) { return formatFixed24(v); };
-    LineEdits edits;
-    if (f.mode == ModeAnimated && f.syncTracks.empty()) {
-        for (std::size_t c = 0; c < f.curves.size(); ++c) {
-            const std::vector<doc::Key>& keys = f.curves[c].keys;
-            const auto same = std::find_if(keys.begin(), keys.end(), [&](const doc::Key& k) { return k.time == time; });
-            if (same != keys.end()) {
-                const SourcePlace place = lines_.placeOf(same->pos);
-                const std::string& line = lines_.line(place);
-                edits.replace(place, replaceToken(line, lineTokens(line).at(2), valueText(values[c])));
-                continue;
-            }
-            const auto later = std::find_if(keys.begin(), keys.end(), [&](const doc::Key& k) { return k.time > time; });
-            const SourcePlace neighbour = lines_.placeOf((later == keys.end() ? keys.back() : *later).pos);
-            // The notation of the key before it, or after it when that one is musical and the
-            // key before is written in seconds (a curve's first key is often a bare 0).
-            const auto timeToken = [&](const doc::Key& k) { return lineTokens(lines_.line(lines_.placeOf(k.pos))).at(1).text; };
-            std::string like = timeToken(later == keys.begin() ? *later : *(later - 1));
-            if (later != keys.end() && later != keys.begin()) {
-                const std::string after = timeToken(*later);
-                const auto musical = [](const std::string& t) { return t.find_first_of("@b") != std::string::npos; };
-                if (!musical(like) && musical(after))
-                    like = after;
-            }
-            const std::string key = "key " + timeText(time, like, TimeSlot::KeyTime, tempo_) + " " + valueText(values[c]);
-            edits.insert(neighbour.file, later == keys.end() ? neighbour.line + 1 : neighbour.line,
-                         {styled(lines_.indentOf(neighbour), key)});
-        }
-        return done(edits);
-    }
-    if (f.mode != ModeConstant || f.expression || !f.syncTracks.empty())
-        refuse("'" + entry.name + "' takes its value from elsewhere: make it a constant first");
-    // A constant becomes a curve with the one key, its time in bars when it lies on a beat.
-    const std::string timeWritten = timeText(time, "0bar", TimeSlot::KeyTime, tempo_);
-    const SourcePlace head = lines_.placeOf(n.pos);
-    const int indent = f.pos.line != 0 ? lines_.indentOf(lines_.placeOf(f.pos)) : childIndent(item);
-    const int step = lines_.indentStep(head.file);
-    std::vector<std::string> lines;
-    if (entry.shape.isScalar()) {
-        lines = {styled(indent, entry.name + " = curve"), styled(indent + step, "key " + timeWritten + " " + valueText(values[0]))};
-    } else {
-        lines = {styled(indent, entry.name + " = curves")};
-        for (std::size_t c = 0; c < values.size(); ++c) {
-            lines.push_back(styled(indent + step, entry.shape.componentNames[c] + " = curve"));
-            lines.push_back(styled(indent + 2 * step, "key " + timeWritten + " " + valueText(values[c])));
-        }
-    }
-    if (f.pos.line != 0) {
-        const SourceBlock block = lines_.blockOf(f.pos);
-        edits.remove(block.file, block.first, block.last);
-        edits.insert(block.file, block.first, lines);
-    } else {
-        SourcePlace at{head.file, head.line + 1};
-        for (std::size_t i = 0; i < field; ++i)
-            if (n.fields[i].pos.line != 0) {
-                const SourceBlock written = lines_.blockOf(n.fields[i].pos);
-                at = {written.file, written.last + 1};
-            }
-        edits.insert(at.file, at.line, lines);
-    }
-    return done(edits);
-}
-
-// ---- the timeline ----
-
-SourcePlace GraphEdits::trackInsertPlace(std::size_t track, std::int32_t start) const
-{
-    const doc::Track& t = compiled_.document.timeline.at(track);
-    for (const doc::Clip& c : t.clips)
-        if (c.start > start)
-            return lines_.placeOf(c.pos);
-    if (!t.clips.empty()) {
-        const SourcePlace last = lines_.placeOf(t.clips.back().pos);
-        return {last.file, last.line + 1};
-    }
-    const SourcePlace head = lines_.placeOf(t.pos);
-    return {head.file, head.line + 1};
-}
-
-StructureChange GraphEdits::addClip(std::size_t track, int root, std::int32_t start, std::int32_t end)
-{
-    if (track >= compiled_.document.timeline.size())
-        refuse("there is no track " + std::to_string(track + 1));
-    if (end <= start)
-        refuse("a clip ends after it starts");
-    LineEdits edits;
-    std::vector<std::string> made;
-    const std::string label = labelOrMake(root, edits, made);
-    const doc::Track& t = compiled_.document.timeline[track];
-    const SourcePlace at = trackInsertPlace(track, start);
-    const int indent = t.clips.empty() ? lines_.indentOf(lines_.placeOf(t.pos)) + lines_.indentStep(at.file)
-                                       : lines_.indentOf(lines_.placeOf(t.clips.front().pos));
-    const std::string line = "clip " + label + " from " + clipEdgeText(start, "@1", tempo_) + " to " +
-                             clipEdgeText(end, "@1", tempo_);
-    edits.insert(at.file, at.line, {styled(indent, line)});
-    return done(edits);
-}
-
-StructureChange GraphEdits::removeClip(std::size_t track, std::size_t clip)
-{
-    const std::vector<doc::Track>& timeline = compiled_.document.timeline;
-    if (track >= timeline.size() || clip >= timeline[track].clips.size())
-        refuse("no clip " + std::to_string(clip + 1) + " on track " + std::to_string(track + 1));
-    const SourcePlace place = lines_.placeOf(timeline[track].clips[clip].pos);
-    LineEdits edits;
-    edits.remove(place.file, place.line, place.line);
-    return done(edits);
-}
-
-StructureChange GraphEdits::duplicateClip(std::size_t track, std::size_t clip)
-{
-    const std::vector<doc::Track>& timeline = compiled_.document.timeline;
-    if (track >= timeline.size() || clip >= timeline[track].clips.size())
-        refuse("no clip " + std::to_string(clip + 1) + " on track " + std::to_string(track + 1));
-    const doc::Clip& c = timeline[track].clips[clip];
-    const SourcePlace place = lines_.placeOf(c.pos);
-    std::string text = lines_.line(place);
-    const std::vector<Token> tokens = lineTokens(text);
-    // clip ROOT from START to END ...: the copy from END, as long, each time in its notation.
-    if (tokens.size() < 6)
-        refuse("line " + std::to_string(place.line) + " of " + place.file + " is not a clip");
-    const std::int32_t length = c.end - c.start;
-    text = replaceToken(text, tokens[5], clipEdgeText(c.end + length, tokens[5].text, tempo_));
-    text = replaceToken(text, tokens[3], tokens[5].text);
-    LineEdits edits;
-    edits.insert(place.file, place.line + 1, {text});
-    return done(edits);
-}
-
-StructureChange GraphEdits::addTrack()
-{
-    const std::vector<doc::Track>& timeline = compiled_.document.timeline;
-    LineEdits edits;
-    if (!timeline.empty()) {
-        const SourceBlock last = lines_.blockOf(timeline.back().pos);
-        edits.insert(last.file, last.last + 1, {styled(last.indent, "track")});
-        return done(edits);
-    }
-    // A timeline section before the sections that follow it, or at the end.
-    const std::string& main = lines_.mainPath();
-    int at = lines_.lineCount(main) + 1;
-    for (int n = 1; n <= lines_.lineCount(main); ++n) {
-        const std::string& text = lines_.line({main, n});
-        const std::vector<Token> tokens = lineTokens(text);
-        if (indentOfLine(text) == 0 && tokens.size() == 1 &&
-            (tokens[0].text == settingsWord || tokens[0].text == syncWord)) {
-            at = n;
-            break;
-        }
-    }
-    edits.insert(main, at, {std::string(timelineWord), styled(lines_.indentStep(main), "track")});
-    return done(edits);
-}
-
-StructureChange GraphEdits::removeTrack(std::size_t track)
-{
-    const std::vector<doc::Track>& timeline = compiled_.document.timeline;
-    if (track >= timeline.size())
-        refuse("there is no track " + std::to_string(track + 1));
-    const SourceBlock block = lines_.blockOf(timeline[track].pos);
-    LineEdits edits;
-    edits.remove(block.file, block.first, block.last);
     return done(edits);
 }
 

@@ -12,7 +12,8 @@
 // them (inputsOf). Connecting a node moves it under its new parent when it is a root that
 // nothing else names (no clip, link, binding, field or expression), and otherwise writes a
 // `links` line; unwiring a child makes it a root (nothing is lost), unwiring a link takes
-// the link's line out.
+// the link's line out. A child written in or taken out moves the positions of the links into
+// its parent that stood after it, so that they keep their place among the children.
 
 #include <cstddef>
 #include <cstdint>
@@ -129,6 +130,7 @@ private:
     bool namedElsewhere(const doc::Node& n) const;
     std::string labelOrMake(int item, LineEdits& edits, std::vector<std::string>& made) const;
     void renameUses(const std::string& from, const std::string& to, LineEdits& edits) const;
+    void shiftLinks(int parent, std::size_t child, int by, LineEdits& edits) const;
     int childIndent(int parent) const;
     SourcePlace childInsertPlace(int parent, std::size_t slot) const;
     SourcePlace rootInsertPlace(int near, bool& blankBefore, int& indent) const;
