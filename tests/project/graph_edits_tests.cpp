@@ -246,6 +246,23 @@ TEST_F(GraphEditsOnProduction, AKeyJoinsACurveInItsNeighboursNotation)
     expectBlobOfDocument(change);
 }
 
+TEST_F(GraphEditsOnProduction, AFieldLinkedToANodeOrASyncTrackIsOneLine)
+{
+    const int rays = item("introRays");
+    const auto bias = static_cast<std::size_t>(OperatorCatalog::standard().layout(node("introRays").typeId)->findField("bias"));
+    const StructureChange linked = edits.linkField(rays, bias, item("kickFlash"));
+    expectChange(linked, part("intro.zfp"), {"-      bias = 0", "+      bias = link kickFlash"});
+    doc::Field& f = node("introRays").fields[bias];
+    f.mode = ModeLinked;
+    f.link.label = "kickFlash";
+    expectBlobOfDocument(linked);
+
+    const StructureChange synced = edits.syncField(rays, bias, "rays:bias");
+    expectChange(synced, part("intro.zfp"), {"-      bias = 0", "+      bias = sync \"rays:bias\""});
+    const StructureChange back = edits.unlinkField(item("introDust") + 1, 2);
+    ASSERT_EQ(back.texts.size(), 1u);
+}
+
 TEST_F(GraphEditsOnProduction, ClipsAndTracksAreAddedCopiedAndTakenOut)
 {
     const StructureChange added = edits.addClip(1, item("introName"), point("@2"), point("@3"));
@@ -261,6 +278,11 @@ TEST_F(GraphEditsOnProduction, ClipsAndTracksAreAddedCopiedAndTakenOut)
 
     const StructureChange track = edits.addTrack();
     expectChange(track, production, {"+  track"});
+
+    const StructureChange noTrack = edits.removeTrack(1);
+    const std::vector<std::string> gone = changedLines(editor.texts().at(production), noTrack.texts.at(production));
+    EXPECT_EQ(gone.size(), 8u); // the track's line and its seven clips
+    EXPECT_EQ(gone.front(), "-  track");
 
     doc::Clip clip;
     clip.root.label = "introName";
