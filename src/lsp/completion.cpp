@@ -152,7 +152,7 @@ Json completion(const Cursor& cursor)
 
     if (!up && !index.standalone()) {
         if (done.empty())
-            for (std::string_view w : {loadingScreenWord, graphWord, linksWord, timelineWord, settingsWord, syncWord})
+            for (std::string_view w : sectionWords)
                 items.push_back(item(std::string(w), Module));
         return items;
     }

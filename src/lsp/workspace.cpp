@@ -12,7 +12,7 @@ namespace {
 
 bool isSectionWord(std::string_view word)
 {
-    for (std::string_view w : {loadingScreenWord, graphWord, linksWord, timelineWord, settingsWord, syncWord})
+    for (std::string_view w : sectionWords)
         if (w == word)
             return true;
     return false;

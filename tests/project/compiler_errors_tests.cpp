@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "11:1: 'links' must come before 'timeline'"},
         ErrorCase{"SectionTwice", projectSource("") + "settings\n", "15:1: 'settings' is given twice"},
         ErrorCase{"UnknownSection", projectSource("") + "grahp\n",
-                  "15:1: expected a section (loadingScreen, graph, links, timeline, settings, sync), found 'grahp'"},
+                  "15:1: expected a section (loadingScreen, graph, links, timeline, settings, sync, controls), found 'grahp'"},
         ErrorCase{"Empty", "", "0:0: empty project: a source starts with a 'graph' section"},
         ErrorCase{"SettingMissing", "graph\n  a: FloatOperator\nsettings\n  samples = a\n",
                   "3:1: the settings do not name: aspect, msLinear, quality, vertexTextures, spectrum"},

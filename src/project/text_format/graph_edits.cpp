@@ -394,7 +394,8 @@ SourcePlace GraphEdits::linksInsertPlace(std::string& header) const
         const std::vector<Token> tokens = lineTokens(text);
         if (indentOfLine(text) != 0 || tokens.size() != 1)
             continue;
-        if (tokens[0].text == timelineWord || tokens[0].text == settingsWord || tokens[0].text == syncWord) {
+        if (tokens[0].text == timelineWord || tokens[0].text == settingsWord || tokens[0].text == syncWord ||
+            tokens[0].text == controlsWord) {
             // Before the blank lines above that section.
             while (n > 1 && lines_.line({main, n - 1}).empty())
                 --n;

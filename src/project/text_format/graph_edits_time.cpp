@@ -181,7 +181,7 @@ StructureChange GraphEdits::addTrack()
         const std::string& text = lines_.line({main, n});
         const std::vector<Token> tokens = lineTokens(text);
         if (indentOfLine(text) == 0 && tokens.size() == 1 &&
-            (tokens[0].text == settingsWord || tokens[0].text == syncWord)) {
+            (tokens[0].text == settingsWord || tokens[0].text == syncWord || tokens[0].text == controlsWord)) {
             at = n;
             break;
         }

@@ -65,6 +65,9 @@ struct Field {
     // Sync tracks that drive the field, one per component; the compiler reads each into the
     // component's curve (project/sync/sync_tracks.h).
     std::vector<std::string> syncTracks;
+    // Live controls that drive the field in the studio, one per component (`control "NAME"`);
+    // the blob holds their defaults as the field's constant.
+    std::vector<std::string> controls;
 };
 
 struct Node {
@@ -131,12 +134,29 @@ struct SteppedNumber {
     SourcePos pos;
 };
 
+// A knob, fader or key of a MIDI controller, or a value an OSC sender sends, by name: where it
+// comes from, the range it is mapped to, how fast it follows, and what plays without it.
+struct ControlMapping {
+    enum Source : std::uint8_t { ControlChange, Note, PitchBend, Osc };
+    std::string name;
+    Source source = ControlChange;
+    int number = 0;      // the controller or the note
+    int channel = 0;     // 1 to 16; 0 for any
+    std::string address; // an OSC address
+    int argument = 0;    // which of the OSC message's arguments
+    double low = 0, high = 1;
+    int smoothMs = 0;    // 0: the value follows at once; else a one-pole filter of that time
+    double fallback = 0; // its `default`: the value the blob holds
+    SourcePos pos;
+};
+
 struct Document {
     std::optional<Section> loadingScreen;
     Section graph;
     std::vector<Track> timeline;
     std::vector<Binding> settings;
     SyncSetup sync;
+    std::vector<ControlMapping> controls;
     SourcePos timelinePos;
     SourcePos settingsPos;
     std::vector<SteppedNumber> steppedNumbers; // from a source's expressions

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "files/whole_file.h"
+#include "project/text_format/control_mappings.h"
 #include "project/text_format/did_you_mean.h"
 #include "project/text_format/field_expression.h"
 #include "project/text_format/node_labels.h"
@@ -34,8 +35,7 @@ const std::vector<std::string_view>& nodeClassNames()
     return names;
 }
 
-constexpr std::array<std::string_view, 6> sectionOrder = {loadingScreenWord, graphWord, linksWord, timelineWord,
-                                                          settingsWord, syncWord};
+constexpr const auto& sectionOrder = sectionWords;
 
 class SourceParser {
 public:
@@ -132,8 +132,20 @@ private:
             parseTimeline(header, document);
         else if (word == settingsWord)
             parseSettings(header, document);
-        else
+        else if (word == syncWord)
             parseSync(header, document.sync);
+        else
+            parseControls(header, document.controls);
+    }
+
+    void parseControls(const SourceLine& header, std::vector<doc::ControlMapping>& controls)
+    {
+        for (std::size_t i : header.children)
+            guarded([&] {
+                TokenCursor cursor(line(i));
+                controls.push_back(parseControlLine(cursor));
+                expectNothingUnder(line(i));
+            });
     }
 
     // `tracks = "PREFIX"` and `rowsPerBeat = N`, each optional.
@@ -499,6 +511,7 @@ doc::Document parseSource(std::string_view text, const std::string& fileName, co
     const SourceText source = lexSource(text, diagnostics);
     doc::Document document = SourceParser(source, catalog, diagnostics).parse();
     lowerExpressions(document, catalog, diagnostics);
+    applyControlDefaults(document, catalog, diagnostics);
     resolveLabels(document, diagnostics);
     if (!diagnostics.empty()) {
         // In file order; problems of the whole source last.

@@ -108,6 +108,8 @@ private:
         } else if (cursor.accept("sync")) {
             field.mode = ModeAnimated;
             parseSyncTracks(cursor, field);
+        } else if (cursor.accept("control")) {
+            parseControlNames(cursor, field);
         } else if (shape.number == NumberKind::Byte) {
             if (!cursor.nextIs(Token::Colour))
                 failAt(cursor.here(), takes());
@@ -181,6 +183,21 @@ private:
             doc::Curve curve;
             curve.pos = cursor.posOf(name);
             field.curves.push_back(std::move(curve));
+        }
+    }
+
+    // `control "NAME"`: a single value follows the control NAME, a vector or colour NAME.x,
+    // NAME.y ... (its component names). Until the compiler gives them the controls' defaults
+    // the components hold 0.
+    void parseControlNames(TokenCursor& cursor, doc::Field& field)
+    {
+        const Token& name = cursor.take(Token::String, "a control's name in double quotes, as in control \"volume\"");
+        if (name.text.empty())
+            failAt(cursor.posOf(name), "a control needs a name");
+        const ValueShape& shape = spec_.shape;
+        for (std::size_t i = 0; i < shape.componentCount(); ++i) {
+            field.controls.push_back(shape.isScalar() ? name.text : name.text + "." + shape.componentNames[i]);
+            field.numbers.push_back(0);
         }
     }
 

@@ -46,6 +46,9 @@ inline constexpr std::string_view linksWord = "links";
 inline constexpr std::string_view timelineWord = "timeline";
 inline constexpr std::string_view settingsWord = "settings";
 inline constexpr std::string_view syncWord = "sync";
+inline constexpr std::string_view controlsWord = "controls";
+inline constexpr std::array<std::string_view, 7> sectionWords = {loadingScreenWord, graphWord, linksWord, timelineWord,
+                                                                 settingsWord,      syncWord,  controlsWord};
 
 // The index of `word` in `words`, or -1.
 template <std::size_t N>
