@@ -80,7 +80,7 @@ MidiRead readSysEx(std::span<const std::uint8_t> message)
     if (message[end] != 0xF7)
         return refused(end, hex(message[end]) + " inside a system exclusive message");
     if (end + 1 != size)
-        return refused(end + 1, std::to_string(size - end - 1) + " bytes after the 0xF7 that ends a system exclusive");
+        return refused(end + 1, "bytes after the 0xF7 that ends a system exclusive message");
     return {MidiEvent{}, {}};
 }
 
@@ -124,9 +124,9 @@ MidiRead readMidiMessage(std::span<const std::uint8_t> message)
     if (info.name == nullptr)
         return refused(0, "status " + hex(status) + " does not start a message");
     if (message.size() != info.bytes)
-        return refused(std::min(message.size(), info.bytes), std::string(info.name) + " message takes " +
-                                                                 std::to_string(info.bytes) + " bytes, not " +
-                                                                 std::to_string(message.size()));
+        return refused(std::min(message.size(), info.bytes),
+                       std::string(info.name) + " message takes " + std::to_string(info.bytes) +
+                           (info.bytes == 1 ? " byte, not " : " bytes, not ") + std::to_string(message.size()));
     const std::size_t stray = firstStatusByte(message, 1, message.size());
     if (stray != message.size())
         return refused(stray, hex(message[stray]) + " where " + info.name + " message needs a data byte");
