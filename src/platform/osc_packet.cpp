@@ -107,7 +107,7 @@ private:
         if (bytes_[at] != ',')
             refuse(at, "type tags start with ',', not " + describe(bytes_[at]));
         const std::size_t tagsAt = at;
-        const std::string tags = paddedString(at, end, "the type tags");
+        const std::string tags = paddedString(at, end, "the type tag string");
         for (std::size_t i = 1; i < tags.size(); ++i)
             m.arguments.push_back(argument(tags[i], tagsAt + i, at, end));
         if (at != end)
@@ -115,12 +115,13 @@ private:
         messages_.push_back(std::move(m));
     }
 
-    // Printable ASCII only, and none of the characters OSC keeps out of every address.
+    // Printable ASCII without spaces, so that the studio can show it as text. Commas stay:
+    // a pattern's braces list alternatives with them ("/fader/{1,2}").
     static void checkAddress(std::size_t at, const std::string& address)
     {
         for (std::size_t i = 0; i < address.size(); ++i) {
             const auto c = std::uint8_t(address[i]);
-            if (c <= ' ' || c >= 0x7f || c == '#' || c == ',')
+            if (c <= ' ' || c >= 0x7f)
                 refuse(at + i, "the address holds " + describe(c));
         }
     }

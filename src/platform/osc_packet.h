@@ -35,7 +35,7 @@ struct OscArgument {
 };
 
 struct OscMessage {
-    std::string address; // starts with '/'; printable ASCII with no space, '#' or ','
+    std::string address; // starts with '/'; printable ASCII without spaces
     std::vector<OscArgument> arguments;
     bool operator==(const OscMessage&) const = default;
 };

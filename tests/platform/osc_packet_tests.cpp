@@ -37,7 +37,10 @@ Bytes join(std::initializer_list<Bytes> parts)
     return all;
 }
 
-Bytes big32(std::uint32_t v) { return {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)}; }
+Bytes big32(std::uint32_t v)
+{
+    return {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)};
+}
 
 OscArgument bare(char tag)
 {
@@ -103,7 +106,8 @@ TEST(OscPacket, WritesTheBytesTheFormatLaysOut)
     EXPECT_EQ(oscMessageBytes("/s", {text("four"), blob(5), bare('T')}),
               raw("/s\0\0,sbT\0\0\0\0four\0\0\0\0\0\0\0\x05\0\0\0\0\0\0\0\0"s));
     EXPECT_EQ(oscMessageBytes("/h", {int64(-1), float64(-2.0), timeTag(1)}),
-              join({raw("/h\0\0,hdt\0\0\0\0"s), Bytes(8, 0xff), raw("\xc0\0\0\0\0\0\0\0"s), raw("\0\0\0\0\0\0\0\x01"s)}));
+              join({raw("/h\0\0,hdt\0\0\0\0"s), Bytes(8, 0xff), raw("\xc0\0\0\0\0\0\0\0"s),
+                    raw("\0\0\0\0\0\0\0\x01"s)}));
     EXPECT_EQ(bundle({tiny}), join({raw("#bundle\0"s), raw("\0\0\0\0\0\0\0\x01"s), big32(8), tiny}));
 }
 
@@ -207,7 +211,8 @@ TEST(OscPacket, RefusesTheWholeDatagramAtTheFirstFault)
         {"an address filling its word", raw("/abc,\0\0\0"s), "byte 8: a message without type tags"},
         {"no type tags", raw("/a\0\0"s), "byte 4: a message without type tags"},
         {"type tags without ','", raw("/a\0\0i\0\0\0\0\0\0\x01"s), "byte 4: type tags start with ',', not 'i'"},
-        {"type tags without a NUL", raw("/a\0\0,iii"s), "byte 4: the type tag string runs to the end of its packet without a NUL"},
+        {"type tags without a NUL", raw("/a\0\0,iii"s),
+         "byte 4: the type tag string runs to the end of its packet without a NUL"},
         {"an unknown tag", oscMessageBytes("/a", {int32(1), bare('c')}), "byte 6: unknown type tag 'c'"},
         {"an array", oscMessageBytes("/a", {bare('['), int32(1), bare(']')}), "byte 5: unknown type tag '['"},
         {"a second ','", oscMessageBytes("/a", {bare(',')}), "byte 5: unknown type tag ','"},
@@ -219,8 +224,10 @@ TEST(OscPacket, RefusesTheWholeDatagramAtTheFirstFault)
         {"a time tag cut short", raw("/a\0\0,t\0\0\0\0\0\x01"s), "byte 8: a time tag argument needs 8 bytes, 4 left"},
         {"a string without a NUL", raw("/a\0\0,s\0\0abcd"s),
          "byte 8: a string argument runs to the end of its packet without a NUL"},
-        {"a string without data", raw("/a\0\0,s\0\0"s), "byte 8: a string argument runs to the end of its packet without a NUL"},
-        {"a string padded with a letter", raw("/a\0\0,s\0\0ab\0b"s), "byte 11: a string argument is padded with 'b', not NUL"},
+        {"a string without data", raw("/a\0\0,s\0\0"s),
+         "byte 8: a string argument runs to the end of its packet without a NUL"},
+        {"a string padded with a letter", raw("/a\0\0,s\0\0ab\0b"s),
+         "byte 11: a string argument is padded with 'b', not NUL"},
         {"a negative blob", join({raw("/a\0\0,b\0\0"s), big32(0xfffffffc)}), "byte 8: a blob of -4 bytes"},
         {"a blob past the end", join({raw("/a\0\0,b\0\0"s), big32(8), Bytes(4, 0)}),
          "byte 8: a blob of 8 bytes, past the message's end (4 left)"},
