@@ -105,13 +105,13 @@ tsan: deps
 
 # Runs each fuzz target in turn for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=3600): the loader
 # (bytes as a blob), the compiler (text as a source), the evaluation of small projects, a sync
-# editor's stream, a saved sync track and the language server's input (make fuzz
-# FUZZ_TARGETS=track_file for one). Each
+# editor's stream, a saved sync track, the language server's input, an OSC datagram and a MIDI
+# message (make fuzz FUZZ_TARGETS=track_file for one). Each
 # corpus starts from the committed cases in fuzz/corpus/ (and, for the compiler, from the
 # project sources) and grows in $(FUZZ_BUILD)/corpus/. Crashes land in $(FUZZ_BUILD)/crashes/.
 # An evaluation may legitimately take seconds under the sanitizers (a 4096 x 4096 bitmap of
 # 31 octaves of noise), so its time limit is longer; a busy machine slows them all.
-FUZZ_TARGETS ?= loader compiler evaluate sync_stream track_file lsp_messages
+FUZZ_TARGETS ?= loader compiler evaluate sync_stream track_file lsp_messages osc_packet midi_message
 fuzz:
 	@scripts/install-deps.sh clang libclang-rt-14-dev
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
