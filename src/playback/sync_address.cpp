@@ -4,7 +4,7 @@
 
 namespace zf {
 
-SyncAddress parseSyncAddress(std::string_view text)
+SyncAddress parseSyncAddress(std::string_view text, std::string_view option)
 {
     SyncAddress address;
     std::string_view port = text;
@@ -14,14 +14,14 @@ SyncAddress parseSyncAddress(std::string_view text)
         if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
             host = host.substr(1, host.size() - 2);
         if (host.empty())
-            throw SyncError("--sync '" + std::string(text) + "': no host before the ':'");
+            throw SyncError(std::string(option) + " '" + std::string(text) + "': no host before the ':'");
         address.host = host;
         port = text.substr(colon + 1);
     }
     unsigned value = 0;
     const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
     if (port.empty() || ec != std::errc() || end != port.data() + port.size() || value == 0 || value > 65535)
-        throw SyncError("--sync '" + std::string(text) + "': the port must be a number from 1 to 65535");
+        throw SyncError(std::string(option) + " '" + std::string(text) + "': the port must be a number from 1 to 65535");
     address.port = static_cast<std::uint16_t>(value);
     return address;
 }

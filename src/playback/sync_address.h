@@ -22,6 +22,7 @@ struct SyncError : std::runtime_error {
 };
 
 // "PORT" or "HOST:PORT" (an IPv6 address in brackets); throws SyncError saying what is wrong.
-SyncAddress parseSyncAddress(std::string_view text);
+// `option` names the command-line option in messages (the same form serves --osc).
+SyncAddress parseSyncAddress(std::string_view text, std::string_view option = "--sync");
 
 } // namespace zf

@@ -161,6 +161,10 @@ const std::vector<OptionRow>& optionRows()
          "                         the track files; without one, tries again every 3 s); with\n"
          "                         --screenshot, --timedemo and --render its keys are fetched once\n",
          false},
+        {{"--osc"},
+         "  --osc [HOST:]PORT      with --dev: listen for OSC messages (default 127.0.0.1:9000) that\n"
+         "                         move the project's live controls (its controls section)\n",
+         false},
         {{"--json"}, "  --json                 the timed run's report as JSON\n", true},
         {{"--profile"},
          "  --profile              after a timed run, draw every frame again and report where the\n"
@@ -277,6 +281,15 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, Program progr
                 throw CommandLineError(e.what());
             }
         }
+        else if (a == "--osc") {
+            // The address may be left out: this machine only, on the usual port.
+            const bool given = i + 1 < args.size() && !args[i + 1].starts_with("-");
+            try {
+                c.osc = given ? parseSyncAddress(value(), "--osc") : SyncAddress{"127.0.0.1", defaultOscPort};
+            } catch (const SyncError& e) {
+                throw CommandLineError(e.what());
+            }
+        }
         else if (a == "--crf")
             c.crf = parseInt(a, value(), 0, 51);
         else if (a == "--screenshot") {
@@ -285,6 +298,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, Program progr
         } else
             throw CommandLineError("unknown option '" + a + "'");
     }
+    if (c.osc && !c.dev)
+        throw CommandLineError("--osc moves live controls in the studio: it needs --dev (a demo plays the same everywhere)");
     if (!c.inputScript.empty() && !c.dev)
         throw CommandLineError("--input-script replays a session in the studio: it needs --dev");
     if (c.frames && (c.fromTime || c.toTime))

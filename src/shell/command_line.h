@@ -11,7 +11,12 @@
 
 #include "playback/sync_address.h"
 
+#include <cstdint>
+
 namespace zf {
+
+// Where the studio listens for OSC when --osc gives no port.
+inline constexpr std::uint16_t defaultOscPort = 9000;
 
 struct CommandLineError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -48,6 +53,7 @@ struct CommandLine {
     std::string inputScript;       // --input-script: a studio session replayed (with --dev)
     bool glDebug = false;          // --gl-debug: a debug context, the driver's messages on stderr
     std::optional<SyncAddress> sync; // --sync: the sync editor to follow
+    std::optional<SyncAddress> osc;  // --osc: where the studio listens for OSC controls
 };
 
 // Throws CommandLineError with a message fit for the user.

@@ -14,6 +14,7 @@
 #include "playback/demo_run.h"
 #include "playback/sync_link.h"
 #include "project/sync/track_curve.h"
+#include "project/text_format/control_mappings.h"
 #include "project/text_format/project_warnings.h"
 #include "project/text_format/source_editor.h"
 #include "project/text_format/tempo_map.h"
@@ -50,6 +51,7 @@ EditSession::EditSession(DemoRun& run, std::optional<LiveProject> live, const st
     journalPath_ = journalPathOf(live_->path());
     openEditor();
     readJournalOffer();
+    bindControls();
 }
 
 EditSession::~EditSession() = default;
@@ -99,8 +101,63 @@ void EditSession::advance(double seconds)
         sinceDiskLook_ = 0;
         followDisk();
     }
+    followControls(seconds);
     run_.takeMusicNow();
     keepJournal();
+}
+
+void EditSession::listenOsc(const SyncAddress& address)
+{
+    osc_ = std::make_unique<UdpListener>(address.host, address.port);
+}
+
+// The datagrams that arrived (at most a frame's share: a flood waits, or is dropped by the
+// system, and only the latest value of a control counts), the controls moved on by the frame's
+// time, and the fields that follow them set to their values on the running graph.
+void EditSession::followControls(double seconds)
+{
+    constexpr int datagramsPerFrame = 512;
+    for (int i = 0; osc_ && i < datagramsPerFrame; ++i) {
+        const std::optional<std::vector<std::uint8_t>> datagram = osc_->receive();
+        if (!datagram)
+            break;
+        const OscRead read = readOscPacket(*datagram);
+        if (!read.error.empty()) {
+            ++refused_;
+            continue;
+        }
+        for (const OscMessage& message : read.messages)
+            controls_.take(message);
+    }
+    controls_.advance(seconds);
+    if (controls_.revision() == controlsPlayed_)
+        return;
+    controlsPlayed_ = controls_.revision();
+    for (const Follower& f : followers_) {
+        std::vector<std::int32_t> numbers = f.written;
+        for (std::size_t c = 0; c < f.controls.size() && c < numbers.size(); ++c)
+            if (const std::optional<double> value = controls_.value(f.controls[c]))
+                numbers[c] = storedControlValue(f.shape, *value);
+        playConstant(f.item, f.field, numbers);
+    }
+}
+
+// The fields that follow controls, found again after every reload (which plays their defaults
+// until the controls are applied again).
+void EditSession::bindControls()
+{
+    followers_.clear();
+    const doc::Document* d = document();
+    if (!d)
+        return;
+    controls_.setMappings(d->controls);
+    doc::forEachNode(d->graph, [&](const doc::Node& node, int item) {
+        const ClassLayout* layout = OperatorCatalog::standard().layout(node.typeId);
+        for (std::size_t f = 0; f < node.fields.size() && layout; ++f)
+            if (!node.fields[f].controls.empty())
+                followers_.push_back({item, f, node.fields[f].controls, node.fields[f].numbers, layout->fields[f].shape});
+    });
+    controlsPlayed_ = 0;
 }
 
 void EditSession::seekTo(double seconds)
@@ -220,6 +277,7 @@ void EditSession::replay()
 
 void EditSession::afterReload()
 {
+    bindControls();
     if (link_)
         link_->afterReload();
     clock_.setEnd(run_.endSeconds());

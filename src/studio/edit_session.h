@@ -23,6 +23,9 @@
 #include "project/text_format/edit_journal.h"
 #include "project/text_format/graph_edits.h"
 #include "project/text_format/project_document.h"
+#include "platform/udp_listener.h"
+#include "project/text_format/class_layouts.h"
+#include "studio/live_controls.h"
 #include "studio/live_project.h"
 #include "studio/time_control.h"
 
@@ -114,6 +117,16 @@ public:
     // the old document (a drag, an open curve) is gone.
     int diskReads() const { return diskReads_; }
 
+    // Live controls: OSC messages taken at `address` (throws UdpError when it cannot listen
+    // there) move the controls the project maps, and the fields that follow them play their
+    // values until the session ends; nothing is written.
+    void listenOsc(const SyncAddress& address);
+    // The port it listens on (0: none), which port 0 leaves to the system to choose.
+    std::uint16_t oscPort() const { return osc_ ? osc_->port() : 0; }
+    const LiveControls& controls() const { return controls_; }
+    // Datagrams refused (malformed) since the session began, and the last reason.
+    int refusedMessages() const { return refused_; }
+
     // What the last action said (an edit refused, a save, a reread).
     const std::string& message() const { return message_; }
     // Why the project on disk does not play (a compile error, a run that refused it); empty
@@ -132,6 +145,8 @@ private:
     void replay();
     void afterReload();
     void keepJournal();
+    void followControls(double seconds);
+    void bindControls();
     void readJournalOffer();
 
     DemoRun& run_;
@@ -150,6 +165,19 @@ private:
     std::string journalPath_;
     std::uint64_t journaled_ = 0;
     std::vector<JournalEntry> offered_;
+    // The live controls, where their messages come from, and the fields that follow them.
+    LiveControls controls_;
+    std::unique_ptr<UdpListener> osc_;
+    struct Follower {
+        int item = 0;
+        std::size_t field = 0;
+        std::vector<std::string> controls; // one per component
+        std::vector<std::int32_t> written;  // the defaults the blob holds
+        ValueShape shape;
+    };
+    std::vector<Follower> followers_;
+    std::uint64_t controlsPlayed_ = 0;
+    int refused_ = 0;
 };
 
 } // namespace zf

@@ -284,6 +284,8 @@ int runStudio(const CommandLine& options)
         {
             DemoRun run(std::move(inputs), settings);
             EditSession session(run, std::move(live), options.sync);
+            if (options.osc)
+                session.listenOsc(*options.osc);
             Studio(window, session, {settings.width, settings.height}, options.inputScript).run();
             run.music()->stop();
         }

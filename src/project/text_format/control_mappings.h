@@ -5,8 +5,8 @@
 //
 // where SOURCE is `cc N [channel C]` (a controller's value), `note N [channel C]` (a key's
 // velocity, 0 when let go), `pitchbend [channel C]`, or `osc "ADDRESS" [argument I]` (the
-// I-th argument of the messages sent to that address). The value taken (0 to 1 for MIDI, as
-// sent for OSC) is mapped onto LOW..HIGH (default 0 to 1: for OSC the value itself), followed
+// I-th argument of the messages sent to that address). The value taken, a position 0 to 1
+// (MIDI's own range; an OSC number held to it), is mapped onto LOW..HIGH (default 0 to 1), followed
 // at once or through a one-pole filter of MS milliseconds, and DEFAULT (LOW unless given) is
 // what plays without a controller: the blob holds it as the constant of every field that
 // writes `control "NAME"`. A vector or colour field takes NAME.x, NAME.y ... (its components'
