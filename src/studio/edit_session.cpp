@@ -18,6 +18,7 @@
 #include "project/text_format/project_warnings.h"
 #include "project/text_format/source_editor.h"
 #include "project/text_format/tempo_map.h"
+#include "studio/curve_view_layout.h"
 #include "studio/name_search.h"
 
 namespace zf {
@@ -130,6 +131,8 @@ void EditSession::followControls(double seconds)
             controls_.take(message);
     }
     controls_.advance(seconds);
+    followLearning();
+    followTake();
     if (controls_.revision() == controlsPlayed_)
         return;
     controlsPlayed_ = controls_.revision();
@@ -140,6 +143,101 @@ void EditSession::followControls(double seconds)
                 numbers[c] = storedControlValue(f.shape, *value);
         playConstant(f.item, f.field, numbers);
     }
+}
+
+void EditSession::learn(int item, std::size_t field)
+{
+    take_.reset();
+    learning_ = Learning{item, field, controls_.heardCount()};
+    message_ = "learning: move a knob or a fader, or send an OSC number";
+}
+
+void EditSession::followLearning()
+{
+    if (!learning_ || controls_.heardCount() == learning_->heard || !controls_.lastHeard())
+        return;
+    const Learning l = *learning_;
+    learning_.reset();
+    const doc::ControlMapping source = controls_.lastHeard()->source;
+    restructure([&](GraphEdits& e) { return e.learnControl(l.item, l.field, source); });
+}
+
+bool EditSession::record(int item, std::size_t field)
+{
+    learning_.reset();
+    const doc::Document* d = document();
+    const std::vector<const doc::Node*> items = d ? doc::itemTable(d->graph) : std::vector<const doc::Node*>{};
+    if (item <= 0 || static_cast<std::size_t>(item) >= items.size() || field >= items[static_cast<std::size_t>(item)]->fields.size())
+        return false;
+    const doc::Field& f = items[static_cast<std::size_t>(item)]->fields[field];
+    std::string control = f.controls.size() == 1 ? f.controls[0] : std::string();
+    if (control.empty())
+        if (const auto it = recordedFrom_.find({item, field}); it != recordedFrom_.end())
+            control = it->second;
+    if (control.empty()) {
+        message_ = "a take records a field that follows a control: learn one first";
+        return false;
+    }
+    take_ = Take{item, field, control, {}};
+    message_ = "recording " + control + ": play, and stop to keep the take";
+    return true;
+}
+
+// While the clock plays, a sample a frame; when it stops, the take is written.
+void EditSession::followTake()
+{
+    if (!take_)
+        return;
+    if (!clock_.playing()) {
+        if (!take_->samples.empty())
+            stopRecording();
+        return;
+    }
+    const std::optional<double> value = controls_.value(take_->control);
+    const doc::Document* d = document();
+    if (!value || !d)
+        return;
+    const double local = clipClockOf(*d, take_->item).localAt(clock_.time());
+    if (take_->samples.empty() || local > take_->samples.back().time)
+        take_->samples.push_back({local, *value});
+}
+
+void EditSession::stopRecording()
+{
+    if (!take_)
+        return;
+    const Take t = std::move(*take_);
+    take_.reset();
+    if (t.samples.size() < 2) {
+        message_ = "the take holds no moves";
+        return;
+    }
+    double low = t.samples.front().value, high = low;
+    for (const doc::ControlMapping& m : document()->controls)
+        if (m.name == t.control) {
+            low = std::min(m.low, m.high);
+            high = std::max(m.low, m.high);
+        }
+    std::vector<doc::Key> keys;
+    for (const TakeSample& s : thinTake(t.samples, 0.005 * (high - low))) {
+        doc::Key k;
+        k.time = static_cast<std::int32_t>(std::lround(s.time * 1024));
+        k.value = static_cast<std::int32_t>(std::lround(s.value * 1024));
+        if (!keys.empty() && keys.back().time >= k.time)
+            continue; // two samples within one step of time
+        keys.push_back(k);
+    }
+    recordedFrom_[{t.item, t.field}] = t.control;
+    restructure([&](GraphEdits& e) { return e.recordCurve(t.item, t.field, keys); });
+}
+
+std::optional<EditSession::Armed> EditSession::armed() const
+{
+    if (learning_)
+        return Armed{learning_->item, learning_->field, false};
+    if (take_)
+        return Armed{take_->item, take_->field, true};
+    return std::nullopt;
 }
 
 // The fields that follow controls, found again after every reload (which plays their defaults

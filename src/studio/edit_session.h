@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,7 @@
 #include "project/text_format/class_layouts.h"
 #include "studio/live_controls.h"
 #include "studio/live_project.h"
+#include "studio/take_thinning.h"
 #include "studio/time_control.h"
 
 namespace zf {
@@ -124,7 +126,23 @@ public:
     // The port it listens on (0: none), which port 0 leaves to the system to choose.
     std::uint16_t oscPort() const { return osc_ ? osc_->port() : 0; }
     const LiveControls& controls() const { return controls_; }
-    // Datagrams refused (malformed) since the session began, and the last reason.
+    // Learning: the next message a control sends binds the field to it (a line in the
+    // controls section, the field written `control "NAME"`), as one structural edit.
+    void learn(int item, std::size_t field);
+    // Recording: while the clock plays, the field's control is sampled at the curve's own
+    // time (a clip's local time); when the clock stops (or stopRecording), the take, thinned
+    // to within 0.5 % of the control's range, becomes the field's curve (replacing the keys
+    // in its span), one structural edit. The field follows a control, or followed the one
+    // recorded last.
+    bool record(int item, std::size_t field);
+    void stopRecording();
+    struct Armed {
+        int item = 0;
+        std::size_t field = 0;
+        bool recording = false; // else learning
+    };
+    std::optional<Armed> armed() const;
+    // Datagrams refused (malformed) since the session began.
     int refusedMessages() const { return refused_; }
 
     // What the last action said (an edit refused, a save, a reread).
@@ -178,6 +196,23 @@ private:
     std::vector<Follower> followers_;
     std::uint64_t controlsPlayed_ = 0;
     int refused_ = 0;
+    struct Learning {
+        int item = 0;
+        std::size_t field = 0;
+        std::uint64_t heard = 0; // the messages heard when it began
+    };
+    std::optional<Learning> learning_;
+    struct Take {
+        int item = 0;
+        std::size_t field = 0;
+        std::string control;
+        std::vector<TakeSample> samples;
+    };
+    std::optional<Take> take_;
+    // The control each field was last recorded from, for the next take.
+    std::map<std::pair<int, std::size_t>, std::string> recordedFrom_;
+    void followLearning();
+    void followTake();
 };
 
 } // namespace zf

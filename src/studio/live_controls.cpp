@@ -66,6 +66,7 @@ int LiveControls::take(const MidiEvent& event)
     heard.number = event.kind == MidiEvent::PitchBend ? 0 : event.number;
     heard.channel = event.channel;
     heard_ = Heard{heard, midiValue(event)};
+    ++heardCount_;
     int moved = 0;
     for (auto& [name, control] : controls_)
         if (const std::optional<double> position = positionFrom(control.mapping, event)) {
@@ -80,8 +81,10 @@ int LiveControls::take(const OscMessage& message)
     doc::ControlMapping heard;
     heard.source = doc::ControlMapping::Osc;
     heard.address = message.address;
-    if (const std::optional<double> first = oscNumber(message, 0))
+    if (const std::optional<double> first = oscNumber(message, 0)) {
         heard_ = Heard{heard, std::clamp(*first, 0.0, 1.0)};
+        ++heardCount_;
+    }
     int moved = 0;
     for (auto& [name, control] : controls_)
         if (const std::optional<double> position = positionFrom(control.mapping, message)) {

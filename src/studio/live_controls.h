@@ -41,6 +41,8 @@ public:
         double position = 0;
     };
     const std::optional<Heard>& lastHeard() const { return heard_; }
+    // Counts the messages heard (a new one is what a learn waits for).
+    std::uint64_t heardCount() const { return heardCount_; }
 
 private:
     struct Live {
@@ -51,6 +53,7 @@ private:
 
     std::map<std::string, Live> controls_;
     std::optional<Heard> heard_;
+    std::uint64_t heardCount_ = 0;
     std::uint64_t revision_ = 0;
 };
 

@@ -15,6 +15,7 @@
 
 #include "graph/float_operator.h"
 #include "playback/demo_run.h"
+#include "project/text_format/source_editor.h"
 #include "studio/edit_session.h"
 #include "studio/live_controls.h"
 
@@ -137,6 +138,71 @@ TEST(LiveControls, AnOscDatagramMovesTheValueTheRunningGraphPlays)
     ASSERT_TRUE(session.setFieldText(2, 0, "4")) << session.message();
     session.advance(0.01);
     EXPECT_FLOAT_EQ(level(), 6);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(LiveControls, ALearntControlIsWrittenAndATakeBecomesTheFieldsCurve)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zf_live_learn";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "learn.zfp").string();
+    const std::string source = "graph\n"
+                               "  level: FloatOperator\n"
+                               "    value = 3\n"
+                               "timeline\n"
+                               "  track\n"
+                               "    clip level from 0 to 20\n";
+    std::ofstream(path) << source;
+    LiveProject live(path);
+    std::optional<ProjectFile> first = live.poll();
+    ASSERT_TRUE(first) << live.error();
+    DemoRun run(RunInputs{std::move(*first), nullptr, "", AudioStream::Clock::Virtual}, DemoSettings{});
+    EditSession session(run, std::move(live), std::nullopt);
+    session.listenOsc({"127.0.0.1", 0});
+    if (session.clock().playing())
+        session.clock().togglePause();
+
+    // Learn: the next message binds the field.
+    session.learn(1, 0);
+    session.advance(0.01);
+    EXPECT_TRUE(session.armed() && !session.armed()->recording);
+    sendTo(session.oscPort(), oscMessageBytes("/knob", {OscArgument{'f', 0, 0.5, {}, 0}}));
+    session.advance(0.01);
+    EXPECT_FALSE(session.armed());
+    const std::string learnt = session.editor()->texts().at(path);
+    EXPECT_NE(learnt.find("    value = control \"level.value\"\n"), std::string::npos) << learnt;
+    EXPECT_NE(learnt.find("\ncontrols\n  \"level.value\" = osc \"/knob\" range 0 6 default 3\n"), std::string::npos)
+        << learnt;
+
+    // Record two seconds of a ramp and a step, sent a frame at a time.
+    ASSERT_TRUE(session.record(1, 0)) << session.message();
+    session.clock().togglePause();
+    std::vector<TakeSample> sent;
+    for (int frame = 0; frame <= 100; ++frame) {
+        const double position = frame < 50 ? frame / 50.0 : 0.25;
+        sendTo(session.oscPort(), oscMessageBytes("/knob", {OscArgument{'f', 0, position, {}, 0}}));
+        const double before = session.clock().time();
+        session.advance(0.02);
+        sent.push_back({before + 0.02, 6 * position});
+    }
+    session.clock().togglePause();
+    session.advance(0.01);
+    EXPECT_FALSE(session.armed());
+    const std::string recorded = session.editor()->texts().at(path);
+    EXPECT_NE(recorded.find("    value = curve\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("\"level.value\" = osc"), std::string::npos) << "the mapping stays for the next take";
+    // The curve the run plays stays within the tolerance (0.5 % of the range 0..6, and a step
+    // of the blob's 1/1024) of what was sent, at the times it was sent.
+    int checked = 0;
+    for (const TakeSample& s : sent) {
+        if (s.time < 0.1 || s.time > 1.9 || std::abs(s.time - 1.0) < 0.05)
+            continue; // the ends and the step between two frames
+        run.setTimeAt(s.time);
+        const float played = static_cast<FloatOperator*>(run.project().items[1])->getValue();
+        EXPECT_NEAR(played, s.value, 0.03 + 2.0 / 1024) << "at " << s.time;
+        ++checked;
+    }
+    EXPECT_GT(checked, 50);
     std::filesystem::remove_all(dir);
 }
 

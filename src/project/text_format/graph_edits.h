@@ -78,6 +78,15 @@ public:
     StructureChange disconnect(int parent, std::size_t slot);
     // A linked field back to its default.
     StructureChange unlinkField(int item, std::size_t field);
+    // A single-valued field follows a new control: a line mapping `source` (its kind, number,
+    // channel or address) under a free name made from the node and field, with a range
+    // around the field's value and that value as its default, goes into the `controls`
+    // section (made at the end of the main file when there is none), and the field is
+    // written `control "NAME"`.
+    StructureChange learnControl(int item, std::size_t field, const doc::ControlMapping& source);
+    // The field becomes a curve of `keys` (the curve's own clock, fixed24 values); a field
+    // that is a curve already keeps its keys outside the span the new ones cover.
+    StructureChange recordCurve(int item, std::size_t field, const std::vector<doc::Key>& keys);
     // The child at `from` moved to `to` among the node's children.
     StructureChange moveChild(int parent, std::size_t from, std::size_t to);
 
