@@ -34,7 +34,10 @@ TEST(TakeThinning, KeysStayWithinTheToleranceOfEverySample)
             samples.push_back({i / 60.0, std::sin(i / 60.0 * 3) + (i > 300 ? 0.5 : 0)});
         const std::vector<TakeSample> keys = thinTake(samples, tolerance);
         EXPECT_LE(worst(samples, keys), tolerance) << tolerance;
-        EXPECT_LT(keys.size(), samples.size() / 4) << tolerance;
+        // A curve bending this much needs a key every few frames within a thousandth; far fewer
+        // within a hundredth.
+        if (tolerance >= 0.01)
+            EXPECT_LT(keys.size(), samples.size() / 4) << tolerance;
         EXPECT_EQ(keys.front().time, samples.front().time);
         EXPECT_EQ(keys.back().time, samples.back().time);
     }
