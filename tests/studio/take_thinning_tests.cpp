@@ -36,8 +36,9 @@ TEST(TakeThinning, KeysStayWithinTheToleranceOfEverySample)
         EXPECT_LE(worst(samples, keys), tolerance) << tolerance;
         // A curve bending this much needs a key every few frames within a thousandth; far fewer
         // within a hundredth.
-        if (tolerance >= 0.01)
+        if (tolerance >= 0.01) {
             EXPECT_LT(keys.size(), samples.size() / 4) << tolerance;
+        }
         EXPECT_EQ(keys.front().time, samples.front().time);
         EXPECT_EQ(keys.back().time, samples.back().time);
     }
