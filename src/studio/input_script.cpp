@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 namespace zf {
@@ -94,7 +95,17 @@ void parseLine(const Line& line, std::vector<InputStep>& steps)
         if (line.words.size() < 2)
             line.fail(verb + " needs a place");
     };
-    if (verb == "wait") {
+    if (verb == "wait" && line.words.size() == 2 && line.words[1].ends_with("s")) {
+        // Wall-clock time, for what plays in time (a take): the frames go on meanwhile.
+        const std::string text = line.words[1].substr(0, line.words[1].size() - 1);
+        char* end = nullptr;
+        const double seconds = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || !(seconds > 0) || seconds > 600)
+            line.fail("wait takes seconds from 0 to 600, as in wait 4s");
+        InputStep step = makeStep(InputStep::Wait, line.number);
+        step.seconds = seconds;
+        steps.push_back(step);
+    } else if (verb == "wait") {
         line.atMost(2);
         const float frames = line.number_(1, "the number of frames");
         if (frames < 1 || frames > 100000 || frames != static_cast<float>(static_cast<int>(frames)))

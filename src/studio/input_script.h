@@ -4,6 +4,7 @@
 //
 //   # a comment
 //   wait 10                    do nothing for 10 frames
+//   wait 4s                    do nothing for 4 seconds of wall-clock time
 //   key space                  press and release a key; modifiers joined by '+': ctrl+shift+z
 //   down lctrl / up lctrl      press / release a key and keep it so between (Ctrl-click)
 //   text lamp                  type the words (as text input)
@@ -38,6 +39,7 @@ struct InputStep {
     Kind kind = Wait;
     int line = 0;            // where the script says it
     int frames = 1;          // Wait
+    double seconds = 0;      // Wait: this much wall-clock time instead, when not 0
     std::string text;        // Key, KeyDown, KeyUp: the key's name; Text: the words; MoveTo: the place; Grab: the file
     bool ctrl = false, shift = false, alt = false; // Key
     float dx = 0, dy = 0;    // MoveTo: offset from the place; MoveBy: the move; Wheel: dy notches

@@ -97,6 +97,16 @@ std::function<void()> drawFieldMenu(EditSession& session, const doc::Node& node,
         ImGui::CloseCurrentPopup();
     }
     places.markItem("fieldmenu:sync");
+    if (entry.shape.isScalar() && field.mode == ModeConstant && field.controls.empty()) {
+        if (ImGui::MenuItem("learn a control"))
+            chosen = [&session, item, f] { session.learn(item, f); };
+        places.markItem("fieldmenu:learn");
+    }
+    if (entry.shape.isScalar()) {
+        if (ImGui::MenuItem("record its control (play; a stop keeps the take)"))
+            chosen = [&session, item, f] { session.record(item, f); };
+        places.markItem("fieldmenu:record");
+    }
     if (field.pos.line != 0 && ImGui::MenuItem("back to its default"))
         chosen = [&session, item, f] { session.restructure([&](GraphEdits& e) { return e.unlinkField(item, f); }); };
     places.markItem("fieldmenu:default");

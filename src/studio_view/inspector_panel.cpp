@@ -400,6 +400,16 @@ void InspectorPanel::drawFields(EditSession& session, int item)
         }
         if (std::function<void()> chosen = drawFieldMenu(session, node, item, f, places_))
             menuChoice = std::move(chosen);
+        // The controls it follows, live.
+        for (const std::string& control : field.controls) {
+            const std::optional<double> value = session.controls().value(control);
+            if (value)
+                ImGui::TextDisabled("  follows %s: %.3f", control.c_str(), *value);
+            else
+                ImGui::TextDisabled("  follows %s: nothing heard yet (the default plays)", control.c_str());
+        }
+        if (const std::optional<EditSession::Armed> armed = session.armed(); armed && armed->item == item && armed->field == f)
+            ImGui::TextColored(ImVec4(1, 0.4f, 0.3f, 1), "  %s", armed->recording ? "recording" : "learning: move a control");
         ImGui::PopID();
     }
     // Its inputs, to walk down the tree (numbered in tree order, as in drawTree).

@@ -1,5 +1,6 @@
 #include "studio_view/session_replay.h"
 
+#include <chrono>
 #include <cstring>
 #include <utility>
 #include <fstream>
@@ -174,6 +175,14 @@ bool StudioReplay::afterFrame(const StudioPlaces& places, const Grab& grab)
     const InputStep& step = steps_[next_];
     switch (step.kind) {
     case InputStep::Wait:
+        if (step.seconds > 0) {
+            const auto now = std::chrono::steady_clock::now();
+            if (waited_++ == 0)
+                waitStarted_ = now;
+            if (std::chrono::duration<double>(now - waitStarted_).count() < step.seconds)
+                return true;
+            break;
+        }
         if (++waited_ < step.frames)
             return true;
         break;

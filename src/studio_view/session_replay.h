@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ private:
     std::vector<SDL_Keycode> keys_; // per step, for the keys
     std::size_t next_ = 0;
     int waited_ = 0;           // frames spent on the current step
+    std::chrono::steady_clock::time_point waitStarted_; // when a wait of seconds began
     const InputStep* keyUp_ = nullptr; // a key pressed last frame, released now
     ImVec2 pointer_{0, 0};
     bool buttonDown_ = false;

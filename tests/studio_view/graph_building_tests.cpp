@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,10 +16,14 @@
 #include <chrono>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "bitmap/png_file.h"
+#include "platform/osc_packet.h"
 
 namespace zf {
 namespace {
@@ -294,6 +300,91 @@ TEST(GraphBuilding, AWireOfAFamilyTheSlotDoesNotTakeIsRefused)
                                        "timeline\n"
                                        "  track\n"
                                        "    clip screen from 0 to 4\n");
+    fs::remove_all(dir);
+}
+
+// A free UDP port on this machine, found by binding one and letting it go.
+std::uint16_t freeUdpPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at);
+    socklen_t size = sizeof at;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size);
+    ::close(fd);
+    return ntohs(at.sin_port);
+}
+
+TEST(LiveControlSession, AControlLearntForAFieldAndTwoBarsOfItsMovesRecorded)
+{
+    const fs::path dir = fs::temp_directory_path() / ("zentrofalk_live_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "live.zfp") << "graph\n"
+                                       "  level: FloatOperator\n"
+                                       "    value = 2\n"
+                                       "  screen: Layer2D\n"
+                                       "    BitmapToRender\n"
+                                       "      Gradient\n"
+                                       "timeline\n"
+                                       "  track\n"
+                                       "    clip screen from 0 to 20\n"
+                                       "  track\n"
+                                       "    clip level from 0 to 20\n";
+    // Learn from the first message; record while two bars play (3.84 s at 125 beats a
+    // minute: the studio opens playing); the pause keeps the take.
+    std::ofstream(dir / "session.txt") << "wait 10\nclick search\ntext level\nclick node:level\nwait 3\n"
+                                          "rclick fieldmenu:value\nwait 3\nclick fieldmenu:learn\nwait 0.5s\n"
+                                          "rclick fieldmenu:value\nwait 3\nclick fieldmenu:record\nwait 3\n"
+                                          "wait 3.9s\nkey space\nwait 5\n"
+                                          "key ctrl+s\nwait 5\nquit\n";
+    const std::uint16_t port = freeUdpPort();
+    std::atomic<bool> sending = true;
+    // The controller: a fader going up and down, a message every 10 ms.
+    std::thread controller([&] {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        for (int i = 0; sending; ++i) {
+            const double position = 0.5 + 0.5 * std::sin(i * 0.02);
+            const std::vector<std::uint8_t> bytes = oscMessageBytes("/fader", {OscArgument{'f', 0, position, {}, 0}});
+            ::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ::close(fd);
+    });
+    const Output studio = run(std::string(ZF_PROGRAM) + " --dev --project live.zfp --osc " + std::to_string(port) +
+                                  " --music " + ZF_TRACK + " --input-script session.txt",
+                              dir);
+    sending = false;
+    controller.join();
+    ASSERT_EQ(studio.status, 0) << studio.err;
+    const std::string saved = readText(dir / "live.zfp");
+    EXPECT_NE(saved.find("\ncontrols\n  \"level.value\" = osc \"/fader\" range 0 4 default 2\n"), std::string::npos)
+        << saved;
+    // The take: a curve of keys over the two bars, each value within the control's range.
+    const std::size_t curve = saved.find("  level: FloatOperator\n    value = curve\n");
+    ASSERT_NE(curve, std::string::npos) << saved;
+    std::istringstream lines(saved.substr(curve));
+    std::vector<std::pair<double, double>> keys;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string key;
+        double time = 0, value = 0;
+        if (words >> key >> time >> value && key == "key")
+            keys.emplace_back(time, value);
+    }
+    ASSERT_GE(keys.size(), 4u) << saved;
+    EXPECT_GE(keys.back().first - keys.front().first, 3.5) << "two bars, less a frame or two at each end";
+    for (const auto& [time, value] : keys) {
+        EXPECT_GE(value, 0);
+        EXPECT_LE(value, 4);
+    }
+    const Output check = run(std::string(ZF_ZFPROJ) + " check live.zfp", dir);
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
     fs::remove_all(dir);
 }
 
