@@ -61,6 +61,15 @@ TEST(InputScript, ADragFromPlaceToPlacePressesAtOneAndLetsGoAtTheOther)
     EXPECT_EQ(steps[3].kind, InputStep::Release);
 }
 
+TEST(InputScript, AWaitInSecondsIsWallClockTime)
+{
+    const std::vector<InputStep> steps = parseInputScript("wait 3.84s\nwait 5\n", "s");
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].seconds, 3.84);
+    EXPECT_EQ(steps[1].seconds, 0);
+    EXPECT_EQ(steps[1].frames, 5);
+}
+
 TEST(InputScript, AKeyAloneAndAPlusKeyAreKeys)
 {
     const std::vector<InputStep> steps = parseInputScript("key space\nkey shift++\ndown lctrl\nup lctrl\n", "s");
@@ -84,6 +93,9 @@ TEST(InputScript, ALineThatIsNotAStepIsNamed)
         {"\nwait", "s.txt:2: missing the number of frames"},
         {"wait 0", "s.txt:1: wait takes a whole number of frames"},
         {"wait 2.5", "s.txt:1: wait takes a whole number of frames"},
+        {"wait 0s", "s.txt:1: wait takes seconds from 0 to 600"},
+        {"wait 2xs", "s.txt:1: wait takes seconds from 0 to 600"},
+        {"wait 700s", "s.txt:1: wait takes seconds from 0 to 600"},
         {"key", "s.txt:1: key needs a key's name"},
         {"down", "s.txt:1: down needs a key's name"},
         {"key meta+s", "s.txt:1: 'meta' is not a modifier"},
