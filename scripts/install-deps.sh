@@ -15,6 +15,7 @@ packages=(
     parallel ffmpeg
     binutils
     nlohmann-json3-dev neovim
+    librtmidi-dev jackd2
     "$@"
 )
 

@@ -165,6 +165,11 @@ const std::vector<OptionRow>& optionRows()
          "  --osc [HOST:]PORT      with --dev: listen for OSC messages (default 127.0.0.1:9000) that\n"
          "                         move the project's live controls (its controls section)\n",
          false},
+        {{"--midi"},
+         "  --midi [PORT-NAME]     with --dev: take MIDI controllers (through JACK) that move the\n"
+         "                         project's live controls: the outputs whose names hold PORT-NAME,\n"
+         "                         or every one\n",
+         false},
         {{"--json"}, "  --json                 the timed run's report as JSON\n", true},
         {{"--profile"},
          "  --profile              after a timed run, draw every frame again and report where the\n"
@@ -290,6 +295,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, Program progr
                 throw CommandLineError(e.what());
             }
         }
+        else if (a == "--midi") {
+            const bool given = i + 1 < args.size() && !args[i + 1].starts_with("-");
+            c.midi = given ? value() : std::string();
+        }
         else if (a == "--crf")
             c.crf = parseInt(a, value(), 0, 51);
         else if (a == "--screenshot") {
@@ -298,6 +307,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args, Program progr
         } else
             throw CommandLineError("unknown option '" + a + "'");
     }
+    if (c.midi && !c.dev)
+        throw CommandLineError("--midi moves live controls in the studio: it needs --dev (a demo plays the same everywhere)");
     if (c.osc && !c.dev)
         throw CommandLineError("--osc moves live controls in the studio: it needs --dev (a demo plays the same everywhere)");
     if (!c.inputScript.empty() && !c.dev)

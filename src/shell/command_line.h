@@ -54,6 +54,7 @@ struct CommandLine {
     bool glDebug = false;          // --gl-debug: a debug context, the driver's messages on stderr
     std::optional<SyncAddress> sync; // --sync: the sync editor to follow
     std::optional<SyncAddress> osc;  // --osc: where the studio listens for OSC controls
+    std::optional<std::string> midi; // --midi: the MIDI outputs to take ("" for every one)
 };
 
 // Throws CommandLineError with a message fit for the user.

@@ -112,6 +112,19 @@ void EditSession::listenOsc(const SyncAddress& address)
     osc_ = std::make_unique<UdpListener>(address.host, address.port);
 }
 
+void EditSession::listenMidi(const std::string& port)
+{
+    try {
+        midi_ = std::make_unique<MidiInput>(port);
+        std::string names;
+        for (const std::string& source : midi_->sources())
+            names += (names.empty() ? "" : ", ") + source;
+        message_ = "MIDI from " + names;
+    } catch (const MidiUnavailable& e) {
+        message_ = e.what();
+    }
+}
+
 // The datagrams that arrived (at most a frame's share: a flood waits, or is dropped by the
 // system, and only the latest value of a control counts), the controls moved on by the frame's
 // time, and the fields that follow them set to their values on the running graph.
@@ -129,6 +142,16 @@ void EditSession::followControls(double seconds)
         }
         for (const OscMessage& message : read.messages)
             controls_.take(message);
+    }
+    for (int i = 0; midi_ && i < datagramsPerFrame; ++i) {
+        const std::optional<std::vector<std::uint8_t>> message = midi_->receive();
+        if (!message)
+            break;
+        const MidiRead read = readMidiMessage(*message);
+        if (read.event)
+            controls_.take(*read.event);
+        else
+            ++refused_;
     }
     controls_.advance(seconds);
     followLearning();

@@ -28,6 +28,7 @@
 #include "project/text_format/class_layouts.h"
 #include "studio/live_controls.h"
 #include "studio/live_project.h"
+#include "studio/midi_input.h"
 #include "studio/take_thinning.h"
 #include "studio/time_control.h"
 
@@ -123,6 +124,10 @@ public:
     // there) move the controls the project maps, and the fields that follow them play their
     // values until the session ends; nothing is written.
     void listenOsc(const SyncAddress& address);
+    // MIDI controllers: the outputs whose names hold `port` ("" for every one). Without a MIDI
+    // system (no JACK server) message() says so in one line and the studio runs on.
+    void listenMidi(const std::string& port);
+    const MidiInput* midi() const { return midi_.get(); }
     // The port it listens on (0: none), which port 0 leaves to the system to choose.
     std::uint16_t oscPort() const { return osc_ ? osc_->port() : 0; }
     const LiveControls& controls() const { return controls_; }
@@ -186,6 +191,7 @@ private:
     // The live controls, where their messages come from, and the fields that follow them.
     LiveControls controls_;
     std::unique_ptr<UdpListener> osc_;
+    std::unique_ptr<MidiInput> midi_;
     struct Follower {
         int item = 0;
         std::size_t field = 0;

@@ -286,6 +286,12 @@ int runStudio(const CommandLine& options)
             EditSession session(run, std::move(live), options.sync);
             if (options.osc)
                 session.listenOsc(*options.osc);
+            if (options.midi) {
+                session.listenMidi(*options.midi);
+                // Without a MIDI system the studio runs on, and says so once.
+                if (!session.midi())
+                    std::fprintf(stderr, "zentrofalk: %s\n", session.message().c_str());
+            }
             Studio(window, session, {settings.width, settings.height}, options.inputScript).run();
             run.music()->stop();
         }
