@@ -44,18 +44,19 @@ UdpListener::~UdpListener()
 
 std::optional<std::vector<std::uint8_t>> UdpListener::receive()
 {
-    std::vector<std::uint8_t> datagram(maxDatagramBytes);
+    // Received into a buffer kept from call to call (a flood would otherwise clear 64 KiB a
+    // datagram), then copied out at its own length.
+    buffer_.resize(maxDatagramBytes);
     for (;;) {
         // MSG_TRUNC answers the datagram's whole length, so one too long is noticed.
-        const ssize_t n = ::recv(fd_, datagram.data(), datagram.size(), MSG_TRUNC);
+        const ssize_t n = ::recv(fd_, buffer_.data(), buffer_.size(), MSG_TRUNC);
         if (n < 0)
             return std::nullopt; // nothing waiting (or an error the next call meets again)
         if (static_cast<std::size_t>(n) > maxDatagramBytes) {
             ++dropped_;
             continue;
         }
-        datagram.resize(static_cast<std::size_t>(n));
-        return datagram;
+        return std::vector<std::uint8_t>(buffer_.begin(), buffer_.begin() + n);
     }
 }
 

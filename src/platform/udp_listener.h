@@ -38,6 +38,7 @@ private:
     int fd_ = -1;
     std::uint16_t port_ = 0;
     std::size_t dropped_ = 0;
+    std::vector<std::uint8_t> buffer_;
 };
 
 } // namespace zf
