@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "project/text_format/control_mappings.h"
+
 namespace zf {
 
 std::optional<double> positionFrom(const doc::ControlMapping& m, const MidiEvent& e)
@@ -108,6 +110,12 @@ void LiveControls::advance(double seconds)
         control.value = next;
         ++revision_;
     }
+}
+
+std::string LiveControls::sourceOf(const std::string& name) const
+{
+    const auto it = controls_.find(name);
+    return it == controls_.end() ? std::string() : controlSourceText(it->second.mapping);
 }
 
 std::optional<double> LiveControls::value(const std::string& name) const

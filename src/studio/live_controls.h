@@ -30,6 +30,9 @@ public:
 
     // A control's value, once something has moved it.
     std::optional<double> value(const std::string& name) const;
+    // Where a control comes from, as the controls section writes it ("cc 7 channel 2",
+    // "osc \"/xy\" argument 1"); empty for a name no line maps.
+    std::string sourceOf(const std::string& name) const;
     // Bumped whenever a value changes, so that a caller sees a change without comparing.
     std::uint64_t revision() const { return revision_; }
 

@@ -403,10 +403,11 @@ void InspectorPanel::drawFields(EditSession& session, int item)
         // The controls it follows, live.
         for (const std::string& control : field.controls) {
             const std::optional<double> value = session.controls().value(control);
+            const std::string from = session.controls().sourceOf(control);
             if (value)
-                ImGui::TextDisabled("  follows %s: %.3f", control.c_str(), *value);
+                ImGui::TextDisabled("  follows %s (%s): %.3f", control.c_str(), from.c_str(), *value);
             else
-                ImGui::TextDisabled("  follows %s: nothing heard yet (the default plays)", control.c_str());
+                ImGui::TextDisabled("  follows %s (%s): nothing heard yet, the default plays", control.c_str(), from.c_str());
         }
         if (const std::optional<EditSession::Armed> armed = session.armed(); armed && armed->item == item && armed->field == f)
             ImGui::TextColored(ImVec4(1, 0.4f, 0.3f, 1), "  %s", armed->recording ? "recording" : "learning: move a control");

@@ -142,6 +142,13 @@ Studio::~Studio()
 void Studio::takeEvent(const SDL_Event& event)
 {
     StudioPanels& p = *panels_;
+    // A replayed session is the script's alone: another window on the display taking the
+    // focus or the pointer (a test beside it) must not close its menus or move its pointer.
+    if (p.replay && event.type == SDL_WINDOWEVENT &&
+        (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+         event.window.event == SDL_WINDOWEVENT_ENTER || event.window.event == SDL_WINDOWEVENT_LEAVE))
+        return;
+
     p.pointer.take(event);
     if (session_.editsSource() && event.type == SDL_KEYDOWN && !ImGui::GetIO().WantTextInput &&
         InspectorPanel::takeKey(session_, event.key.keysym.sym, (event.key.keysym.mod & KMOD_CTRL) != 0,

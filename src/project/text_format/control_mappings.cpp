@@ -111,6 +111,19 @@ doc::ControlMapping parseControlLine(TokenCursor& cursor)
     return m;
 }
 
+std::string controlSourceText(const doc::ControlMapping& m)
+{
+    const std::string channel = m.channel != 0 ? " channel " + std::to_string(m.channel) : "";
+    switch (m.source) {
+    case doc::ControlMapping::ControlChange: return "cc " + std::to_string(m.number) + channel;
+    case doc::ControlMapping::Note: return "note " + std::to_string(m.number) + channel;
+    case doc::ControlMapping::PitchBend: return "pitchbend" + channel;
+    case doc::ControlMapping::Osc:
+        return "osc \"" + m.address + "\"" + (m.argument != 0 ? " argument " + std::to_string(m.argument) : "");
+    }
+    return "";
+}
+
 std::int32_t storedControlValue(const ValueShape& shape, double value)
 {
     switch (shape.number) {

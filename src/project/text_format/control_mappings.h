@@ -28,6 +28,10 @@ doc::ControlMapping parseControlLine(TokenCursor& cursor);
 // of the section maps, or a name given twice, is a diagnostic at its place.
 void applyControlDefaults(doc::Document& document, const OperatorCatalog& catalog, Diagnostics& diagnostics);
 
+// Where a control comes from, as its line writes it: "cc 7 channel 2", "note 36",
+// "pitchbend", "osc \"/xy\" argument 1".
+std::string controlSourceText(const doc::ControlMapping& mapping);
+
 // The default as a field of `shape` stores it: fixed24 steps, an integer, a colour byte.
 std::int32_t storedControlValue(const ValueShape& shape, double value);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "project/text_format/control_mappings.h"
 #include "project/text_format/graph_edits_support.h"
 #include "project/text_format/source_numbers.h"
 #include "project/text_format/source_printer.h"
@@ -20,20 +21,6 @@ using namespace graph_edits_detail;
 namespace {
 
 std::string number(double value) { return formatFixed24(static_cast<std::int32_t>(std::lround(value * 1024))); }
-
-// Where the control comes from, as the controls section writes it.
-std::string sourceText(const doc::ControlMapping& m)
-{
-    const std::string channel = m.channel != 0 ? " channel " + std::to_string(m.channel) : "";
-    switch (m.source) {
-    case doc::ControlMapping::ControlChange: return "cc " + std::to_string(m.number) + channel;
-    case doc::ControlMapping::Note: return "note " + std::to_string(m.number) + channel;
-    case doc::ControlMapping::PitchBend: return "pitchbend" + channel;
-    case doc::ControlMapping::Osc:
-        return "osc \"" + m.address + "\"" + (m.argument != 0 ? " argument " + std::to_string(m.argument) : "");
-    }
-    return "";
-}
 
 // A range that holds the field's value with room to move both ways: 0 to twice it (or to 1
 // for 0), mirrored for a negative value.
@@ -71,7 +58,7 @@ StructureChange GraphEdits::learnControl(int item, std::size_t field, const doc:
         name = base + std::to_string(k);
     const double value = entry.shape.number == NumberKind::Fixed ? f.numbers[0] / 1024.0 : f.numbers[0];
     const auto [low, high] = rangeAround(value);
-    const std::string line = "\"" + name + "\" = " + sourceText(source) + " range " + number(low) + " " + number(high) +
+    const std::string line = "\"" + name + "\" = " + controlSourceText(source) + " range " + number(low) + " " + number(high) +
                              " default " + number(value);
     LineEdits edits;
     setFieldValue(item, field, "control \"" + name + "\"", edits);
@@ -88,7 +75,7 @@ StructureChange GraphEdits::learnControl(int item, std::size_t field, const doc:
         lines.push_back(styled(lines_.indentStep(main), line));
         edits.insert(main, end + 1, lines);
     }
-    StructureChange change = done(edits, {"'" + entry.name + "' of " + nameOf(n) + " follows " + sourceText(source) +
+    StructureChange change = done(edits, {"'" + entry.name + "' of " + nameOf(n) + " follows " + controlSourceText(source) +
                                           " as the control \"" + name + "\""});
     change.item = item;
     return change;
