@@ -77,9 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(read.messages.size() <= zf::oscMaxMessages && size <= zf::oscMaxDatagramBytes);
     for (const zf::OscMessage& m : read.messages)
         checkMessage(m, size);
-    const zf::OscMessage& first = read.messages.at(0);
-    if (data[0] == '/' && !hasNaNFloat(first)) {
-        const std::vector<std::uint8_t> written = zf::oscMessageBytes(first.address, first.arguments);
+    // A bundle may be empty; a datagram that is a message is that message alone.
+    if (data[0] != '/')
+        return 0;
+    require(read.messages.size() == 1);
+    const zf::OscMessage& only = read.messages[0];
+    if (!hasNaNFloat(only)) {
+        const std::vector<std::uint8_t> written = zf::oscMessageBytes(only.address, only.arguments);
         require(std::equal(written.begin(), written.end(), datagram.begin(), datagram.end()));
     }
     return 0;
