@@ -3,7 +3,7 @@
 // else is a bug, and so is a crash. A message it gives must be one it could have been sent:
 // written again and read again it is the same message, and a datagram that was one message
 // is written again byte for byte (unless a float was a signalling NaN, which the trip through
-// a double quietens).
+// a double quietens, or it held a blob, whose bytes are not kept).
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -39,10 +39,12 @@ bool same(const zf::OscMessage& a, const zf::OscMessage& b)
     return true;
 }
 
-bool hasNaNFloat(const zf::OscMessage& m)
+// Whether writing the message again may give other bytes than it came in: a blob's bytes are
+// not kept (the writer writes zeros), and a float NaN may come back quietened.
+bool mayBeWrittenOtherwise(const zf::OscMessage& m)
 {
     for (const zf::OscArgument& a : m.arguments)
-        if (a.tag == 'f' && std::isnan(a.real))
+        if ((a.tag == 'f' && std::isnan(a.real)) || (a.tag == 'b' && a.blobSize > 0))
             return true;
     return false;
 }
@@ -77,10 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(read.messages.size() <= zf::oscMaxMessages && size <= zf::oscMaxDatagramBytes);
     for (const zf::OscMessage& m : read.messages)
         checkMessage(m, size);
-    const zf::OscMessage& first = read.messages.at(0);
-    if (data[0] == '/' && !hasNaNFloat(first)) {
-        const std::vector<std::uint8_t> written = zf::oscMessageBytes(first.address, first.arguments);
-        require(std::equal(written.begin(), written.end(), datagram.begin(), datagram.end()));
-    }
+    // A bundle may be empty; a datagram that is a message is that message alone.
+    if (data[0] != '/')
+        return 0;
+    require(read.messages.size() == 1);
+    const zf::OscMessage& only = read.messages[0];
+    const std::vector<std::uint8_t> written = zf::oscMessageBytes(only.address, only.arguments);
+    require(written.size() == size);
+    if (!mayBeWrittenOtherwise(only))
+        require(std::equal(written.begin(), written.end(), datagram.begin()));
     return 0;
 }

@@ -28,6 +28,8 @@ std::string describe(std::uint8_t c)
     return std::string{'0', 'x', hex[c >> 4], hex[c & 15]};
 }
 
+std::string byteCount(long long n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
+
 std::size_t paddedTo4(std::size_t n) { return (n + 3) & ~std::size_t(3); }
 
 // Reads one datagram into messages, throwing Refusal at the first byte it cannot take. Every
@@ -47,7 +49,7 @@ public:
             refuse(0, "a datagram of " + std::to_string(size) + " bytes, more than " +
                           std::to_string(oscMaxDatagramBytes));
         if (size % 4 != 0)
-            refuse(0, "a datagram of " + std::to_string(size) + " bytes, not a multiple of 4");
+            refuse(0, "a datagram of " + byteCount(static_cast<long long>(size)) + ", not a multiple of 4");
         packet(0, size, 0);
         return std::move(messages_);
     }
@@ -82,7 +84,7 @@ private:
     {
         need(at, 4, end, "a bundle element's size");
         const std::int32_t size = std::int32_t(big32(at));
-        const std::string said = "a bundle element of " + std::to_string(size) + " bytes";
+        const std::string said = "a bundle element of " + byteCount(size);
         if (size <= 0)
             refuse(at, said);
         if (size % 4 != 0)
@@ -177,7 +179,7 @@ private:
     {
         need(at, 4, end, "a blob's size");
         const std::int32_t size = std::int32_t(big32(at));
-        const std::string said = "a blob of " + std::to_string(size) + " bytes";
+        const std::string said = "a blob of " + byteCount(size);
         if (size < 0)
             refuse(at, said);
         const std::size_t left = end - at - 4;

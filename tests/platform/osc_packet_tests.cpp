@@ -196,6 +196,7 @@ TEST(OscPacket, RefusesTheWholeDatagramAtTheFirstFault)
     } cases[] = {
         {"nothing", {}, "byte 0: an empty datagram"},
         {"a size not a multiple of 4", raw("/a\0\0,\0\0\0\0"s), "byte 0: a datagram of 9 bytes, not a multiple of 4"},
+        {"a single byte", raw("/"s), "byte 0: a datagram of 1 byte, not a multiple of 4"},
         {"neither message nor bundle", raw("xa\0\0,\0\0\0"s),
          "byte 0: a packet starts with '/' (a message) or \"#bundle\", not 'x'"},
         {"a misspelt bundle", raw("#bundlx\0\0\0\0\0\0\0\0\x01"s),
@@ -244,6 +245,8 @@ TEST(OscPacket, RefusesTheWholeDatagramAtTheFirstFault)
         {"an element of -8 bytes", join({header, big32(0xfffffff8), tiny}), "byte 16: a bundle element of -8 bytes"},
         {"an element not in words", join({header, big32(6), tiny}),
          "byte 16: a bundle element of 6 bytes, not a multiple of 4"},
+        {"an element of one byte", join({header, big32(1), tiny}),
+         "byte 16: a bundle element of 1 byte, not a multiple of 4"},
         {"an element past the bundle", join({header, big32(16), tiny}),
          "byte 16: a bundle element of 16 bytes, past the bundle's end (8 left)"},
         // The message's int32 lies in the datagram but past its element.
