@@ -18,6 +18,7 @@
 #include "playback/demo_run.h"
 #include "platform/osc_packet.h"
 #include "studio/edit_session.h"
+#include "support/session_on_file.h"
 
 namespace zf {
 namespace {
@@ -36,10 +37,9 @@ struct LiveSession {
         std::ofstream(path) << "graph\n  level: FloatOperator\n    value = control \"volume\"\n"
                                "timeline\n  track\n    clip level from 0 to 20\n"
                                "controls\n  volume = osc \"/volume\" range 0 8 smooth 50\n";
-        LiveProject live(path);
-        std::optional<ProjectFile> first = live.poll();
-        run = std::make_unique<DemoRun>(RunInputs{std::move(*first), nullptr, "", AudioStream::Clock::Virtual}, DemoSettings{});
-        session = std::make_unique<EditSession>(*run, std::move(live), std::nullopt);
+        test::SessionOnFile opened(path);
+        run = std::move(opened.run);
+        session = std::move(opened.session);
         session->listenOsc({"127.0.0.1", 0});
         to.sin_family = AF_INET;
         to.sin_port = htons(session->oscPort());

@@ -119,6 +119,9 @@ void GraphScene::update(const doc::Document& document)
                     "track " + std::to_string(t + 1) + ": " + formatClipTime(c.start) + " s to " +
                     formatClipTime(c.end) + " s");
 
+    for (const GraphWire& w : wires)
+        if (w.kind != GraphWire::Field)
+            ++nodes[static_cast<std::size_t>(w.to - 1)].inputs;
     // The old places carry over; a new layout only when the structure changed.
     for (GraphSceneNode& s : nodes)
         if (const GraphSceneNode* old = nodeOf(s.item); old && old->key == s.key)

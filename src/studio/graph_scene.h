@@ -32,6 +32,7 @@ struct GraphSceneNode {
     GraphPoint at;                  // top-left
     float width = 0, height = 0;
     bool pinned = false;
+    std::size_t inputs = 0; // children and links into it: its filled slots
 };
 
 struct GraphWire {

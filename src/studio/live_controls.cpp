@@ -57,6 +57,18 @@ void LiveControls::aim(Live& control, double position)
     }
 }
 
+// Every control the message matches aims at the position it gives.
+template <class Message> int LiveControls::moveMatching(const Message& message)
+{
+    int moved = 0;
+    for (auto& [name, control] : controls_)
+        if (const std::optional<double> position = positionFrom(control.mapping, message)) {
+            aim(control, *position);
+            ++moved;
+        }
+    return moved;
+}
+
 int LiveControls::take(const MidiEvent& event)
 {
     if (event.kind == MidiEvent::Other)
@@ -69,13 +81,7 @@ int LiveControls::take(const MidiEvent& event)
     heard.channel = event.channel;
     heard_ = Heard{heard, midiValue(event)};
     ++heardCount_;
-    int moved = 0;
-    for (auto& [name, control] : controls_)
-        if (const std::optional<double> position = positionFrom(control.mapping, event)) {
-            aim(control, *position);
-            ++moved;
-        }
-    return moved;
+    return moveMatching(event);
 }
 
 int LiveControls::take(const OscMessage& message)
@@ -87,13 +93,7 @@ int LiveControls::take(const OscMessage& message)
         heard_ = Heard{heard, std::clamp(*first, 0.0, 1.0)};
         ++heardCount_;
     }
-    int moved = 0;
-    for (auto& [name, control] : controls_)
-        if (const std::optional<double> position = positionFrom(control.mapping, message)) {
-            aim(control, *position);
-            ++moved;
-        }
-    return moved;
+    return moveMatching(message);
 }
 
 void LiveControls::advance(double seconds)

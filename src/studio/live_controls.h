@@ -53,6 +53,7 @@ private:
         std::optional<double> target, value;
     };
     void aim(Live& control, double position);
+    template <class Message> int moveMatching(const Message& message);
 
     std::map<std::string, Live> controls_;
     std::optional<Heard> heard_;

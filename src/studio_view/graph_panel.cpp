@@ -97,11 +97,8 @@ GraphPoint GraphPanel::toWorld(ImVec2 p) const
 
 std::size_t GraphPanel::inputCount(int item) const
 {
-    std::size_t count = 0;
-    for (const GraphWire& w : scene_->wires())
-        if (w.to == item && w.kind != GraphWire::Field)
-            ++count;
-    return count;
+    const GraphSceneNode* n = scene_->nodeOf(item);
+    return n ? n->inputs : 0;
 }
 
 // Slot `slot` of `slots` along the box's bottom edge; the last is the free one, for a new input.
@@ -152,7 +149,12 @@ void GraphPanel::draw(EditSession& session, StudioPlaces& places)
         scenePath_ = path;
         framed_ = false;
     }
-    scene_->update(*session.document());
+    // Taken again only when the source changed: an edit, an undo, a reread.
+    if (const std::uint64_t revision = session.editor() ? session.editor()->revision() : 0;
+        revision != sceneRevision_ || scene_->nodes().empty()) {
+        scene_->update(*session.document());
+        sceneRevision_ = revision;
+    }
 
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::SetNextWindowPos(ImVec2(0, display.y * 0.45f), panelPlacement());

@@ -15,6 +15,7 @@
 #include <imgui.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -91,6 +92,7 @@ private:
     float zoom_ = 1;
     bool framed_ = false;
     int shown_ = 0; // the selection last brought into view
+    std::uint64_t sceneRevision_ = 0; // the source's revision the scene was taken from
     std::optional<Drag> drag_;
     std::optional<Palette> palette_;
     int menuItem_ = 0;

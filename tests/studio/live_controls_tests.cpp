@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "support/session_on_file.h"
 #include "graph/float_operator.h"
 #include "playback/demo_run.h"
 #include "project/text_format/source_editor.h"
@@ -116,11 +117,9 @@ TEST(LiveControls, AnOscDatagramMovesTheValueTheRunningGraphPlays)
                            "controls\n"
                            "  volume = osc \"/volume\" range 0 8 default 2\n"
                            "  soft = osc \"/soft\" smooth 200\n";
-    LiveProject live(path);
-    std::optional<ProjectFile> first = live.poll();
-    ASSERT_TRUE(first) << live.error();
-    DemoRun run(RunInputs{std::move(*first), nullptr, "", AudioStream::Clock::Virtual}, DemoSettings{});
-    EditSession session(run, std::move(live), std::nullopt);
+    test::SessionOnFile opened(path);
+    DemoRun& run = *opened.run;
+    EditSession& session = *opened.session;
     session.listenOsc({"127.0.0.1", 0});
     ASSERT_NE(session.oscPort(), 0);
     const auto level = [&] {
@@ -153,11 +152,9 @@ TEST(LiveControls, ALearntControlIsWrittenAndATakeBecomesTheFieldsCurve)
                                "  track\n"
                                "    clip level from 0 to 20\n";
     std::ofstream(path) << source;
-    LiveProject live(path);
-    std::optional<ProjectFile> first = live.poll();
-    ASSERT_TRUE(first) << live.error();
-    DemoRun run(RunInputs{std::move(*first), nullptr, "", AudioStream::Clock::Virtual}, DemoSettings{});
-    EditSession session(run, std::move(live), std::nullopt);
+    test::SessionOnFile opened(path);
+    DemoRun& run = *opened.run;
+    EditSession& session = *opened.session;
     session.listenOsc({"127.0.0.1", 0});
     if (session.clock().playing())
         session.clock().togglePause();

@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/session_on_file.h"
 #include "graph/float_operator.h"
 #include "playback/demo_run.h"
 #include "studio/edit_session.h"
@@ -110,11 +111,9 @@ TEST_F(JackServer, AKnobMovesTheFieldThatFollowsIt)
                            "    clip level from 0 to 20\n"
                            "controls\n"
                            "  volume = cc 7 channel 2 range 0 10 default 1\n";
-    LiveProject live(path);
-    std::optional<ProjectFile> first = live.poll();
-    ASSERT_TRUE(first) << live.error();
-    DemoRun run(RunInputs{std::move(*first), nullptr, "", AudioStream::Clock::Virtual}, DemoSettings{});
-    EditSession session(run, std::move(live), std::nullopt);
+    test::SessionOnFile opened(path);
+    DemoRun& run = *opened.run;
+    EditSession& session = *opened.session;
     RtMidiOut controller(RtMidi::UNIX_JACK, "test-controller");
     controller.openVirtualPort("knobs");
     session.listenMidi("");

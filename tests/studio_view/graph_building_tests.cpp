@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/program_run.h"
 #include "bitmap/png_file.h"
 #include "platform/osc_packet.h"
 
@@ -29,27 +30,9 @@ namespace zf {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct Output {
-    int status = -1;
-    std::string out, err;
-};
-
-Output run(const std::string& command, const fs::path& dir)
-{
-    const std::string line = "cd " + dir.string() + " && SDL_AUDIODRIVER=dummy ZF_NO_MESSAGE_BOX=1 timeout 300 " + command +
-                             " > out.txt 2> err.txt";
-    const int raw = std::system(line.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readText(dir / "out.txt"), readText(dir / "err.txt")};
-}
+using test::readText;
+using Output = test::ProgramOutput;
+inline Output run(const std::string& command, const fs::path& dir) { return test::runIn(dir, command); }
 
 // The program's screenshot of the saved project at the grabbed time and size equals the
 // studio's picture; answers how many pixels are lit.

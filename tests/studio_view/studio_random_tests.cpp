@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/program_run.h"
 #include "studio/input_script.h"
 #include "studio/random_session.h"
 
@@ -23,19 +24,12 @@ namespace zf {
 namespace {
 
 namespace fs = std::filesystem;
+using test::readText;
 
 unsigned fromEnvironment(const char* name, unsigned fallback)
 {
     const char* value = std::getenv(name);
     return value && *value ? static_cast<unsigned>(std::strtoul(value, nullptr, 10)) : fallback;
-}
-
-std::string readText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 TEST(RandomSession, TheSameSeedGivesTheSameSessionAndEverySessionParses)

@@ -21,20 +21,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/program_run.h"
 #include "bitmap/png_file.h"
 
 namespace zf {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test::readText;
+using Output = test::ProgramOutput;
+inline Output run(const std::string& command, const fs::path& dir) { return test::runIn(dir, command); }
 
 std::vector<std::string> linesOf(const std::string& text)
 {
@@ -52,19 +48,6 @@ std::vector<std::string> wordsOf(const std::string& line)
     for (std::string word; in >> word;)
         words.push_back(word);
     return words;
-}
-
-struct Output {
-    int status = -1;
-    std::string out, err;
-};
-
-Output run(const std::string& command, const fs::path& dir)
-{
-    const std::string line = "cd " + dir.string() + " && SDL_AUDIODRIVER=dummy ZF_NO_MESSAGE_BOX=1 timeout 300 " + command +
-                             " > out.txt 2> err.txt";
-    const int raw = std::system(line.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readText(dir / "out.txt"), readText(dir / "err.txt")};
 }
 
 class StudioSession : public ::testing::Test {

@@ -479,18 +479,17 @@ void GraphEdits::shiftLinks(int parent, std::size_t child, int by, LineEdits& ed
 
 // ---- fields ----
 
-void GraphEdits::setFieldValue(int item, std::size_t field, const std::string& value, LineEdits& edits) const
+void GraphEdits::writeField(int item, std::size_t field, const FieldLines& lines, LineEdits& edits) const
 {
     const doc::Node& n = node(item);
-    const ClassLayout& layout = layoutOf(n.typeId);
     if (field >= n.fields.size())
         refuse(nameOf(n) + " has no field " + std::to_string(field));
-    const std::string line = layout.fields[field].name + " = " + value;
+    const int step = lines_.indentStep(lines_.placeOf(n.pos).file);
     const doc::Field& f = n.fields[field];
     if (f.pos.line != 0) {
         const SourceBlock block = lines_.blockOf(f.pos);
         edits.remove(block.file, block.first, block.last);
-        edits.insert(block.file, block.first, {styled(block.indent, line)});
+        edits.insert(block.file, block.first, lines(block.indent, step));
         return;
     }
     // After the fields before it in the class's order, with what is written under them.
@@ -501,7 +500,13 @@ void GraphEdits::setFieldValue(int item, std::size_t field, const std::string& v
             const SourceBlock written = lines_.blockOf(n.fields[i].pos);
             at = {written.file, written.last + 1};
         }
-    edits.insert(at.file, at.line, {styled(childIndent(item), line)});
+    edits.insert(at.file, at.line, lines(childIndent(item), step));
+}
+
+void GraphEdits::setFieldValue(int item, std::size_t field, const std::string& value, LineEdits& edits) const
+{
+    const std::string line = layoutOf(node(item).typeId).fields.at(field).name + " = " + value;
+    writeField(item, field, [&](int indent, int) { return std::vector<std::string>{styled(indent, line)}; }, edits);
 }
 
 void GraphEdits::takeFieldOut(int item, std::size_t field, LineEdits& edits) const

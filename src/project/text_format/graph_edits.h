@@ -144,6 +144,11 @@ private:
     SourcePlace childInsertPlace(int parent, std::size_t slot) const;
     SourcePlace rootInsertPlace(int near, bool& blankBefore, int& indent) const;
     void insertAsRoot(int near, std::vector<std::string> lines, LineEdits& edits) const;
+    // The lines a field is written on, as `lines(indent, step)` makes them at the field's
+    // indentation and the file's step: in place of what the field has written, or where a
+    // field left out goes.
+    using FieldLines = std::function<std::vector<std::string>(int indent, int step)>;
+    void writeField(int item, std::size_t field, const FieldLines& lines, LineEdits& edits) const;
     void setFieldValue(int item, std::size_t field, const std::string& value, LineEdits& edits) const;
     void takeFieldOut(int item, std::size_t field, LineEdits& edits) const;
     SourcePlace linksInsertPlace(std::string& header) const;

@@ -99,26 +99,12 @@ StructureChange GraphEdits::recordCurve(int item, std::size_t field, const std::
     const bool curve = f.mode == ModeAnimated && f.syncTracks.empty() && f.curves.size() == 1;
     if (!curve) {
         // The whole field becomes the curve.
-        const int indent = f.pos.line != 0 ? lines_.indentOf(lines_.placeOf(f.pos)) : childIndent(item);
-        const int step = lines_.indentStep(lines_.placeOf(n.pos).file);
-        std::vector<std::string> lines = {styled(indent, entry.name + " = curve")};
-        for (const doc::Key& k : keys)
-            lines.push_back(styled(indent + step, keyLine(k)));
-        if (f.pos.line != 0) {
-            const SourceBlock block = lines_.blockOf(f.pos);
-            edits.remove(block.file, block.first, block.last);
-            edits.insert(block.file, block.first, lines);
-        } else {
-            // Where a field left out goes: after the fields before it in its class's order.
-            SourcePlace at = lines_.placeOf(n.pos);
-            at.line += 1;
-            for (std::size_t i = 0; i < field; ++i)
-                if (n.fields[i].pos.line != 0) {
-                    const SourceBlock written = lines_.blockOf(n.fields[i].pos);
-                    at = {written.file, written.last + 1};
-                }
-            edits.insert(at.file, at.line, lines);
-        }
+        writeField(item, field, [&](int indent, int step) {
+            std::vector<std::string> lines = {styled(indent, entry.name + " = curve")};
+            for (const doc::Key& k : keys)
+                lines.push_back(styled(indent + step, keyLine(k)));
+            return lines;
+        }, edits);
         return done(edits);
     }
     // A curve already: the keys in the take's span give way to the take's.

@@ -70,32 +70,17 @@ StructureChange GraphEdits::keyAt(int item, std::size_t field, std::int32_t time
         refuse("'" + entry.name + "' takes its value from elsewhere: make it a constant first");
     // A constant becomes a curve with the one key, its time in bars when it lies on a beat.
     const std::string timeWritten = timeText(time, "0bar", TimeSlot::KeyTime, tempo_);
-    const SourcePlace head = lines_.placeOf(n.pos);
-    const int indent = f.pos.line != 0 ? lines_.indentOf(lines_.placeOf(f.pos)) : childIndent(item);
-    const int step = lines_.indentStep(head.file);
-    std::vector<std::string> lines;
-    if (entry.shape.isScalar()) {
-        lines = {styled(indent, entry.name + " = curve"), styled(indent + step, "key " + timeWritten + " " + valueText(values[0]))};
-    } else {
-        lines = {styled(indent, entry.name + " = curves")};
+    writeField(item, field, [&](int indent, int step) {
+        if (entry.shape.isScalar())
+            return std::vector<std::string>{styled(indent, entry.name + " = curve"),
+                                            styled(indent + step, "key " + timeWritten + " " + valueText(values[0]))};
+        std::vector<std::string> lines = {styled(indent, entry.name + " = curves")};
         for (std::size_t c = 0; c < values.size(); ++c) {
             lines.push_back(styled(indent + step, entry.shape.componentNames[c] + " = curve"));
             lines.push_back(styled(indent + 2 * step, "key " + timeWritten + " " + valueText(values[c])));
         }
-    }
-    if (f.pos.line != 0) {
-        const SourceBlock block = lines_.blockOf(f.pos);
-        edits.remove(block.file, block.first, block.last);
-        edits.insert(block.file, block.first, lines);
-    } else {
-        SourcePlace at{head.file, head.line + 1};
-        for (std::size_t i = 0; i < field; ++i)
-            if (n.fields[i].pos.line != 0) {
-                const SourceBlock written = lines_.blockOf(n.fields[i].pos);
-                at = {written.file, written.last + 1};
-            }
-        edits.insert(at.file, at.line, lines);
-    }
+        return lines;
+    }, edits);
     return done(edits);
 }
 
