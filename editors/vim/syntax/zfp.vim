@@ -23,7 +23,8 @@ syn match   zfpLabel       "^\s*\zs\h\w*\ze\s*:"
 syn match   zfpClass       ":\s*\zs\u\w*"
 syn match   zfpClass       "^\s\+\zs\u\w*\ze\s*\(#.*\)\=$"
 syn match   zfpField       "^\s\+\zs\h\w*\ze\s*="
-syn keyword zfpKeyword     include link curve curves sync track clip from to at offset scale key
+syn keyword zfpKeyword     include link curve curves sync control track clip from to at offset scale key
+syn keyword zfpKeyword     cc pitchbend osc
 syn match   zfpKeyword     "->"
 syn match   zfpOperator    "[=,()]"
 
